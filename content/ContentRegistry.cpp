@@ -1,0 +1,1 @@
+namespace tubeslide_content_anchor {}

@@ -1,0 +1,36 @@
+#include "engine/platform/Paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace Paths {
+namespace {
+std::optional<std::filesystem::path>& Chosen() {
+    static std::optional<std::filesystem::path> dir;
+    return dir;
+}
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "tubeslide";
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".local" / "share" / "tubeslide";
+    return std::filesystem::current_path() / "tubeslide-data";
+}
+
+const std::filesystem::path& DataDir() {
+    if (!Chosen()) Chosen() = DefaultDataDir();
+    return *Chosen();
+}
+
+void SetDataDir(std::filesystem::path dir) { Chosen() = std::move(dir); }
+
+std::optional<std::string> EnsureDataDir() {
+    std::error_code ec;
+    std::filesystem::create_directories(DataDir(), ec);
+    if (ec) return "cannot create the data folder " + DataDir().string() + ": " + ec.message();
+    return std::nullopt;
+}
+
+}  // namespace Paths

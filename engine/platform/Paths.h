@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The folder the game keeps its files in: the key-value store, the analytics log, save files and
+// screenshots. `$XDG_DATA_HOME/tubeslide`, else `~/.local/share/tubeslide`, unless the command
+// line names another.
+namespace Paths {
+
+// The data folder, chosen on first use when none was set.
+const std::filesystem::path& DataDir();
+
+// Uses `dir` as the data folder from now on (the --data-dir option, tests).
+void SetDataDir(std::filesystem::path dir);
+
+// Creates the data folder when missing. Returns an error text on failure, nothing on success.
+std::optional<std::string> EnsureDataDir();
+
+// The default folder from the environment, without creating it.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace Paths

@@ -1,0 +1,87 @@
+#pragma once
+// Behaviour attached to a scene object. The engine calls, in each frame's order: FixedUpdate in
+// every fixed step, Start once before the first Update, Update, LateUpdate; Awake when created
+// (for objects built by Instantiate, once the whole tree is built) and OnDestroy when destroyed.
+// Disabled components and components of inactive objects get no per-frame calls.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Routines owned by this component. The first step runs inside StartRoutine. They end when
+    // the component is destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Calls `method` after `delay` seconds of game time, unless this component is destroyed first.
+    template <class C>
+    void Invoke(void (C::*method)(), float delay) {
+        C* self = static_cast<C*>(this);
+        ScheduleInvoke([self, method] { (self->*method)(); }, delay);
+    }
+    void CancelInvoke();
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Physics and pointer callbacks, called by the engine's systems.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnMouseDown() {}
+    // The object's layer changed (colliders move to the new physics group).
+    virtual void OnLayerChanged() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+
+    void ScheduleInvoke(std::function<void()> call, float delay);
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;  // destruction carried out; lookups skip it
+    std::size_t index_ = 0;   // place in the engine's component list
+};
+
+// The lookups above are defined at the end of SceneObject.h.
+#include "engine/scene/SceneObject.h"

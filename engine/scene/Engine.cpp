@@ -1,0 +1,316 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenEngine.h"
+
+namespace {
+Engine* current = nullptr;
+constexpr float kNow = -std::numeric_limits<float>::infinity();
+}  // namespace
+
+Engine::Engine()
+    : scenes_(std::make_unique<SceneManager>(*this)),
+      routines_(std::make_unique<RoutineScheduler>()),
+      tweens_(std::make_unique<TweenEngine>()) {
+    previous_ = current;
+    current = this;
+    Time::Bind(&time_);
+    Input::Bind(&input_);
+    owned_.reserve(1024);
+    objects_.reserve(1024);
+    components_.reserve(4096);
+    pendingStart_.reserve(256);
+    destroys_.reserve(64);
+    invocations_.reserve(64);
+}
+
+Engine::~Engine() {
+    // Tear the scene down while physics and tweens still exist, so OnDestroy calls can reach them.
+    for (SceneObject* o : std::vector<SceneObject*>(objects_))
+        if (o && !o->transform().parent() && ObjectId::IsAlive(o->Id())) DestroyNow(*o);
+    Compact();
+    routines_->StopAll();
+    tweens_->Clear();
+    physics_.reset();
+    current = previous_;
+    Time::Bind(previous_ ? &previous_->time_ : nullptr);
+    Input::Bind(previous_ ? &previous_->input_ : nullptr);
+}
+
+Engine& Engine::Current() {
+    if (!current) {
+        Log::Error("no engine is running");
+        std::terminate();
+    }
+    return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+void Engine::SetPhysics(std::unique_ptr<EngineSystem> physics) { physics_ = std::move(physics); }
+
+void Engine::StepFrame(float dt) {
+    dt = std::max(0.0f, dt);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+    Clock::Advance(dt);
+
+    input_.BeginFrame(pointerHook_);
+
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-6f >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0.0f) {
+        if (steps == maxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0.0f;  // drop what a slow frame could not catch up
+            break;
+        }
+        RunFixedStep();
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        ++steps;
+    }
+    fixedAccumulator_ = std::max(0.0f, fixedAccumulator_);
+
+    RunStarts();
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->Update();
+    }
+    routines_->ResumeFrame();
+    tweens_->Step(time_.deltaTime);
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+    RunDue();
+    scenes_->ProcessPendingLoad();
+    if (renderHook_) renderHook_();
+}
+
+void Engine::RunFixedStep() {
+    const float frameDelta = time_.deltaTime;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    ++time_.fixedStepCount;
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    if (physics_) physics_->FixedStep(time_.fixedDeltaTime);
+    routines_->ResumeFixedStep();
+    time_.inFixedStep = false;
+    time_.deltaTime = frameDelta;
+}
+
+void Engine::RunStarts() {
+    // Components added by a Start are started in the same pass.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        const auto [c, id] = pendingStart_[i];
+        if (!ObjectId::IsAlive(id) || c->destroyed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_[keep++] = pendingStart_[i];
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.resize(keep);
+}
+
+SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& ref = *object;
+    ref.index_ = owned_.size();
+    owned_.push_back(std::move(object));
+    objects_.push_back(&ref);
+    if (parent) {
+        ref.transform().SetParent(parent, false);
+    }
+    return ref;
+}
+
+void Engine::RegisterComponent(Component& c) {
+    c.index_ = components_.size();
+    components_.push_back(&c);
+    if (InConstruction()) {
+        pendingAwake_.push_back({&c, c.Id()});
+    } else if (c.owner_->activeInHierarchy()) {
+        AwakeAndEnable(c);
+    }
+}
+
+void Engine::AwakeAndEnable(Component& c) {
+    const ObjectId id = c.Id();
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        pendingStart_.push_back({&c, id});
+        c.Awake();
+        if (!ObjectId::IsAlive(id) || c.destroyed_) return;
+    }
+    if (c.enabled_ && c.owner_->activeInHierarchy()) c.OnEnable();
+}
+
+void Engine::EndConstruction() {
+    if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
+    // A nested Instantiate inside an Awake opens its own scope: take this batch first.
+    std::vector<std::pair<Component*, ObjectId>> batch;
+    batch.swap(pendingAwake_);
+    for (const auto& [c, id] : batch) {
+        if (!ObjectId::IsAlive(id) || c->destroyed_ || c->awoken_) continue;
+        if (c->owner_->activeInHierarchy()) AwakeAndEnable(*c);
+    }
+}
+
+void Engine::Destroy(SceneObject& object, float delay) {
+    if (object.destroyQueued_ && delay <= 0.0f) {
+        for (PendingDestroy& d : destroys_)
+            if (d.id == object.Id()) d.dueTime = kNow;
+        return;
+    }
+    object.destroyQueued_ = true;
+    destroys_.push_back({&object, object.Id(), delay > 0.0f ? time_.time + delay : kNow});
+}
+
+void Engine::Destroy(Component& component, float delay) {
+    destroys_.push_back({&component, component.Id(), delay > 0.0f ? time_.time + delay : kNow});
+}
+
+void Engine::DestroyNow(SceneObject& object) { CarryOutDestroy(object); }
+
+void Engine::ScheduleInvoke(const Component& owner, std::function<void()> call, float delay) {
+    invocations_.push_back({owner.Id(), time_.time + std::max(0.0f, delay), std::move(call)});
+}
+
+void Engine::CancelInvokes(const Component& owner) {
+    const ObjectId id = owner.Id();
+    std::erase_if(invocations_, [id](const Invocation& inv) { return inv.owner == id; });
+}
+
+void Engine::RunDue() {
+    for (std::size_t i = 0; i < invocations_.size();) {
+        if (time_.time < invocations_[i].dueTime) {
+            ++i;
+            continue;
+        }
+        const ObjectId owner = invocations_[i].owner;
+        std::function<void()> call = std::move(invocations_[i].call);
+        invocations_.erase(invocations_.begin() + static_cast<std::ptrdiff_t>(i));
+        auto* c = static_cast<Component*>(Object::Find(owner));
+        if (c && !c->destroyed_) call();
+    }
+
+    // Destroys may queue more destroys (from OnDestroy): run until none is due.
+    for (bool any = true; any;) {
+        any = false;
+        for (std::size_t i = 0; i < destroys_.size();) {
+            if (destroys_[i].dueTime > time_.time) {
+                ++i;
+                continue;
+            }
+            const PendingDestroy d = destroys_[i];
+            destroys_.erase(destroys_.begin() + static_cast<std::ptrdiff_t>(i));
+            any = true;
+            if (!ObjectId::IsAlive(d.id)) continue;
+            if (auto* o = dynamic_cast<SceneObject*>(d.target)) CarryOutDestroy(*o);
+            else if (auto* c = dynamic_cast<Component*>(d.target)) CarryOutDestroy(*c);
+        }
+    }
+    if (needsCompact_) Compact();
+}
+
+namespace {
+void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* child : o.transform().children()) CollectSubtree(child->sceneObject(), out);
+}
+}  // namespace
+
+void Engine::CarryOutDestroy(SceneObject& object) {
+    if (object.destroying_) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree) o->destroying_ = true;
+
+    // Goodbyes first, while the whole tree still exists.
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_) continue;
+            c.destroyed_ = true;
+            routines_->StopAllOwnedBy(c.Id());
+            CancelInvokes(c);
+            if (c.awoken_) {
+                if (c.enabled_ && o->activeInHierarchy()) c.OnDisable();
+                c.OnDestroy();
+            }
+        }
+        routines_->StopAllOwnedBy(o->Id());
+    }
+
+    object.transform().SetParent(nullptr, true);
+    for (SceneObject* o : subtree) {
+        for (const auto& c : o->components_)
+            if (c->index_ < components_.size() && components_[c->index_] == c.get()) components_[c->index_] = nullptr;
+        objects_[o->index_] = nullptr;
+    }
+    // Children are freed before their parents so no transform points at freed memory.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        SceneObject* o = *it;
+        if (Transform* p = o->transform().parent()) {
+            auto& siblings = p->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform()), siblings.end());
+            o->transform().parent_ = nullptr;
+        }
+        owned_[o->index_].reset();
+    }
+    needsCompact_ = true;
+}
+
+void Engine::CarryOutDestroy(Component& c) {
+    if (c.destroyed_) return;
+    SceneObject& o = *c.owner_;
+    c.destroyed_ = true;
+    routines_->StopAllOwnedBy(c.Id());
+    CancelInvokes(c);
+    if (c.awoken_) {
+        if (c.enabled_ && o.activeInHierarchy()) c.OnDisable();
+        c.OnDestroy();
+    }
+    if (c.index_ < components_.size() && components_[c.index_] == &c) components_[c.index_] = nullptr;
+    auto& list = o.components_;
+    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }));
+    needsCompact_ = true;
+}
+
+void Engine::Compact() {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < owned_.size(); ++i) {
+        if (!owned_[i]) continue;
+        if (keep != i) owned_[keep] = std::move(owned_[i]);
+        objects_[keep] = owned_[keep].get();
+        objects_[keep]->index_ = keep;
+        ++keep;
+    }
+    owned_.resize(keep);
+    objects_.resize(keep);
+
+    keep = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        c->index_ = keep;
+        components_[keep++] = c;
+    }
+    components_.resize(keep);
+    needsCompact_ = false;
+}

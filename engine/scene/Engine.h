@@ -1,0 +1,137 @@
+#pragma once
+// The engine of one game run: objects, the frame loop, time, input, routines, tweens, delayed
+// calls, scene loading and the physics slot. One engine is current at a time; the static
+// accessors (Time, Input, SceneObject::Create, Destroy) go to it.
+//
+// One frame (StepFrame):
+//   input events → fixed steps (each: FixedUpdate, physics step and callbacks, routines waiting
+//   for the fixed step) → Start of new components → Update → routines waiting for a frame or
+//   seconds → tweens → LateUpdate → delayed calls and destroys that are due → a requested scene
+//   load → render hook.
+// Fixed steps accumulate scaled time (none while the time scale is 0), at most
+// `maxFixedStepsPerFrame` per frame; time beyond that is dropped so a slow frame cannot snowball.
+// A component created during a frame gets Start before its first Update; it gets no FixedUpdate
+// before its Start.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/scene/EngineSystem.h"
+
+class SceneObject;
+class Component;
+class SceneManager;
+class RoutineScheduler;
+class TweenEngine;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    void StepFrame(float dt);
+
+    Time::State& time() { return time_; }
+    InputState& input() { return input_; }
+    SceneManager& scenes() { return *scenes_; }
+    RoutineScheduler& routines() { return *routines_; }
+    TweenEngine& tweens() { return *tweens_; }
+
+    EngineSystem* physics() const { return physics_.get(); }
+    void SetPhysics(std::unique_ptr<EngineSystem> physics);
+
+    // Pointer events after the input state takes them (the UI canvas hooks in here).
+    void SetPointerHook(std::function<void(const PointerEvent&)> hook) { pointerHook_ = std::move(hook); }
+    // Called at the end of every frame (the renderer hooks in here).
+    void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+    int maxFixedStepsPerFrame = 5;
+
+    // Objects.
+    SceneObject& CreateObject(std::string name, class Transform* parent = nullptr);
+    void Destroy(SceneObject& object, float delay = 0.0f);
+    void Destroy(Component& component, float delay = 0.0f);
+    // Destroys at once, outside the frame's deferred list (scene unloads, engine shutdown).
+    void DestroyNow(SceneObject& object);
+    const std::vector<SceneObject*>& objects() const { return objects_; }
+    int ObjectCount() const { return static_cast<int>(objects_.size()); }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+
+    // While a construction scope is open, new components wait for their Awake until it closes
+    // (Instantiate and scene builds use this).
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+    bool InConstruction() const { return constructionDepth_ > 0; }
+
+    // Delayed calls in game time, dropped if the owner is destroyed first.
+    void ScheduleInvoke(const Component& owner, std::function<void()> call, float delay);
+    void CancelInvokes(const Component& owner);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void RegisterComponent(Component& component);
+    void AwakeAndEnable(Component& component);
+    void RunStarts();
+    void RunFixedStep();
+    void RunDue();
+    void CarryOutDestroy(SceneObject& object);
+    void CarryOutDestroy(Component& component);
+    void Compact();
+
+    struct PendingDestroy {
+        Object* target;
+        ObjectId id;
+        float dueTime;
+    };
+    struct Invocation {
+        ObjectId owner;
+        float dueTime;
+        std::function<void()> call;
+    };
+
+    Time::State time_;
+    InputState input_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenEngine> tweens_;
+    std::unique_ptr<EngineSystem> physics_;
+    std::function<void(const PointerEvent&)> pointerHook_;
+    std::function<void()> renderHook_;
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;
+    std::vector<SceneObject*> objects_;
+    std::vector<Component*> components_;
+    std::vector<std::pair<Component*, ObjectId>> pendingAwake_;
+    std::vector<std::pair<Component*, ObjectId>> pendingStart_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<Invocation> invocations_;
+    std::vector<Invocation> dueInvocations_;
+    float fixedAccumulator_ = 0.0f;
+    int constructionDepth_ = 0;
+    bool needsCompact_ = false;
+    Engine* previous_ = nullptr;
+};
+
+#include "engine/scene/SceneObject.h"
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (SceneObject* o : objects_) {
+        if (o->IsBeingDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}

@@ -1,0 +1,74 @@
+#include "engine/scene/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace Resources {
+namespace {
+std::filesystem::path& RootPath() {
+    static std::filesystem::path root = TUBESLIDE_CONTENT_DIR;
+    return root;
+}
+std::map<std::string, std::shared_ptr<const nlohmann::json>>& Cache() {
+    static std::map<std::string, std::shared_ptr<const nlohmann::json>> cache;
+    return cache;
+}
+
+// Asset paths are ours, but keep them inside the root all the same.
+bool IsSafe(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    for (const auto& part : std::filesystem::path(path))
+        if (part == "..") return false;
+    return true;
+}
+
+std::filesystem::path FileOf(const std::string& path) { return RootPath() / (path + ".json"); }
+}  // namespace
+
+const std::filesystem::path& Root() { return RootPath(); }
+
+void SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+    ClearCache();
+}
+
+void ClearCache() { Cache().clear(); }
+
+bool Exists(const std::string& path) { return IsSafe(path) && std::filesystem::is_regular_file(FileOf(path)); }
+
+std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path) {
+    if (auto it = Cache().find(path); it != Cache().end()) return it->second;
+    if (!IsSafe(path)) {
+        Log::Error("resource path not allowed: " + path);
+        return nullptr;
+    }
+    const std::filesystem::path file = FileOf(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("resource not found: " + path + " (" + file.string() + ")");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        // Parse again with exceptions on only to learn where and why; the game itself never throws.
+        std::string reason = "malformed JSON";
+        try {
+            const auto again = nlohmann::json::parse(text.str());
+            (void)again;
+        } catch (const nlohmann::json::parse_error& e) {
+            reason = e.what();
+        }
+        Log::Error("resource " + file.string() + " is malformed: " + reason);
+        return nullptr;
+    }
+    auto doc = std::make_shared<const nlohmann::json>(std::move(parsed));
+    Cache()[path] = doc;
+    return doc;
+}
+
+}  // namespace Resources

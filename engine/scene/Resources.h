@@ -1,0 +1,33 @@
+#pragma once
+// Data assets: JSON files under content/resources/<path>.json. A missing file yields none with one
+// error line naming the path; a malformed one yields none with the file, line and reason. Parsed
+// documents are cached by path, as assets are loaded once per run.
+//
+// Load<T>(path) converts through `static std::optional<T> T::FromJson(const nlohmann::json&,
+// const std::string& path)`, which reports its own errors.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Resources {
+
+// The folder assets are read from (the source tree's content/resources unless set).
+const std::filesystem::path& Root();
+void SetRoot(std::filesystem::path root);
+
+// The parsed document at `path` (without ".json"), or nullptr.
+std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path);
+bool Exists(const std::string& path);
+void ClearCache();
+
+template <class T>
+std::optional<T> Load(const std::string& path) {
+    const auto json = LoadJson(path);
+    if (!json) return std::nullopt;
+    return T::FromJson(*json, path);
+}
+
+}  // namespace Resources

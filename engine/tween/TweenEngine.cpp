@@ -1,0 +1,3 @@
+#include "engine/tween/TweenEngine.h"
+void TweenEngine::Step(float) {}
+void TweenEngine::Clear() {}

@@ -1,0 +1,6 @@
+#pragma once
+class TweenEngine {
+public:
+    void Step(float dt);
+    void Clear();
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/scene/Engine.h"
+
+// A fresh engine per test, stepped headless at 60 frames per second.
+class EngineTest : public ::testing::Test {
+protected:
+    void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) engine.StepFrame(dt);
+    }
+    void Seconds(float s, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(s / dt + 0.5f), dt); }
+
+    Engine engine;
+};
