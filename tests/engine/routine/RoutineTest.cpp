@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/routine/RoutineScheduler.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// Notes the frame number each time it wakes.
+class Waiter : public Component {
+public:
+    std::vector<long long> wakes;
+    RoutineHandle handle;
+
+    Routine EveryFrame() {
+        for (;;) {
+            wakes.push_back(Time::frameCount());
+            co_await NextFrame{};
+        }
+    }
+    Routine Counted(int n) {
+        wakes.push_back(Time::frameCount());
+        co_await Frames{n};
+        wakes.push_back(Time::frameCount());
+    }
+    Routine Timed(float s) {
+        wakes.push_back(Time::frameCount());
+        co_await Seconds{s};
+        wakes.push_back(Time::frameCount());
+    }
+    Routine Fixed() {
+        for (;;) {
+            co_await NextFixedStep{};
+            wakes.push_back(Time::Current().fixedStepCount);
+        }
+    }
+    // Stops itself and starts a fresh copy, as a driver that notices it is stuck does.
+    Routine Restarting(int* generations) {
+        ++*generations;
+        co_await NextFrame{};
+        if (*generations < 3) {
+            StopRoutine(handle);
+            handle = StartRoutine(Restarting(generations));
+            co_return;
+        }
+        for (;;) co_await NextFrame{};
+    }
+};
+
+class RoutineTest : public EngineTest {
+protected:
+    SceneObject& object = SceneObject::Create("o");
+    Waiter& w = object.AddComponent<Waiter>();
+};
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartThenOncePerFrame) {
+    w.StartRoutine(w.EveryFrame());
+    EXPECT_EQ(w.wakes, (std::vector<long long>{0}));
+    Frames(3);
+    EXPECT_EQ(w.wakes, (std::vector<long long>{0, 1, 2, 3}));
+}
+
+TEST_F(RoutineTest, FramesWaitCountsWholeFrames) {
+    Frames(1);
+    w.StartRoutine(w.Counted(3));
+    Frames(5);
+    EXPECT_EQ(w.wakes, (std::vector<long long>{1, 4}));
+}
+
+TEST_F(RoutineTest, SecondsWaitUsesScaledTimeAndFreezesAtTimeScaleZero) {
+    w.StartRoutine(w.Timed(0.5f));
+    Frames(10, 0.02f);  // 0.2 s
+    Time::SetTimeScale(0.0f);
+    Frames(100, 0.02f);  // no game time passes
+    EXPECT_EQ(w.wakes.size(), 1u);
+    Time::SetTimeScale(1.0f);
+    Frames(14, 0.02f);  // 0.48 s
+    EXPECT_EQ(w.wakes.size(), 1u);
+    Frames(1, 0.02f);  // 0.5 s
+    ASSERT_EQ(w.wakes.size(), 2u);
+    EXPECT_EQ(w.wakes[1], 125);
+}
+
+TEST_F(RoutineTest, NextFixedStepWakesAfterEachPhysicsStep) {
+    w.StartRoutine(w.Fixed());
+    Frames(2, 0.05f);  // 0.1 s: five fixed steps
+    EXPECT_EQ(w.wakes, (std::vector<long long>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(RoutineTest, StopRoutineAndStopAll) {
+    const RoutineHandle h = w.StartRoutine(w.EveryFrame());
+    w.StartRoutine(w.EveryFrame());
+    Frames(1);
+    w.StopRoutine(h);
+    Frames(1);
+    EXPECT_EQ(w.wakes.size(), 5u);  // 2 first steps, 2 in frame 1, 1 in frame 2
+    w.StopAllRoutines();
+    Frames(2);
+    EXPECT_EQ(w.wakes.size(), 5u);
+    EXPECT_EQ(engine.routines().ActiveCount(), 0);
+}
+
+TEST_F(RoutineTest, RoutinesEndWhenTheObjectIsDeactivatedAndAreNotResumed) {
+    w.StartRoutine(w.EveryFrame());
+    object.SetActive(false);
+    Frames(2);
+    object.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(w.wakes.size(), 1u);
+    EXPECT_EQ(engine.routines().ActiveCount(), 0);
+}
+
+TEST_F(RoutineTest, RoutinesEndWhenTheirOwnerIsDestroyed) {
+    w.StartRoutine(w.EveryFrame());
+    Destroy(object);
+    Frames(3);
+    EXPECT_EQ(engine.routines().ActiveCount(), 0);
+}
+
+TEST_F(RoutineTest, DisabledComponentKeepsItsRoutines) {
+    w.StartRoutine(w.EveryFrame());
+    w.SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(w.wakes.size(), 3u);
+}
+
+TEST_F(RoutineTest, ARoutineMayStopItselfAndStartAnother) {
+    int generations = 0;
+    w.handle = w.StartRoutine(w.Restarting(&generations));
+    Frames(5);
+    EXPECT_EQ(generations, 3);
+    EXPECT_EQ(engine.routines().ActiveCount(), 1);
+    EXPECT_TRUE(engine.routines().IsRunning(w.handle));
+}
+
+}  // namespace
