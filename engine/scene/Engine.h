@@ -62,6 +62,10 @@ public:
     void Destroy(Component& component, float delay = 0.0f);
     // Destroys at once, outside the frame's deferred list (scene unloads, engine shutdown).
     void DestroyNow(SceneObject& object);
+    // Drops the slots of objects destroyed so far (objects() may hold nulls until then).
+    void FlushDestroyed() {
+        if (needsCompact_) Compact();
+    }
     const std::vector<SceneObject*>& objects() const { return objects_; }
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
 

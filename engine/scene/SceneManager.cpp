@@ -38,6 +38,7 @@ void SceneManager::ProcessPendingLoad() {
         if (o && !o->transform().parent() && !o->SurvivesSceneLoads()) roots.push_back(o);
     for (SceneObject* o : roots)
         if (ObjectId::IsAlive(o->Id())) engine_.DestroyNow(*o);
+    engine_.FlushDestroyed();
 
     activeIndex_ = index;
     activeName_ = buildList_[static_cast<std::size_t>(index)].name;

@@ -1,0 +1,361 @@
+#include "engine/spline/SplineCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+using DVec3 = glm::dvec3;
+
+// Points closer than this count as one: the curve passes them once, with no loop.
+constexpr double kSamePoint = 1e-5;
+
+bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Five-point Gauss-Legendre on [-1, 1]: exact for the speed of a straight segment, and far below
+// a millimetre per sample step on the bends a track has.
+constexpr double kGaussNodes[5] = {0.0, -0.5384693101056831, 0.5384693101056831,
+                                   -0.9061798459386640, 0.9061798459386640};
+constexpr double kGaussWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                     0.2369268850561891, 0.2369268850561891};
+
+double ClampPercent(float percent) {
+    if (!(percent > 0.0f)) return 0.0;  // NaN too
+    if (!(percent < 1.0f)) return 1.0;
+    return percent;
+}
+
+double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 b) {
+    const DVec3 ab = b - a;
+    const double lenSq = glm::dot(ab, ab);
+    const double t = lenSq > 0.0 ? std::clamp(glm::dot(p - a, ab) / lenSq, 0.0, 1.0) : 0.0;
+    const DVec3 d = p - (a + ab * t);
+    return glm::dot(d, d);
+}
+
+Vec3 UnitUp(Vec3 up) {
+    const float len = glm::length(up);
+    return len > 1e-6f ? up / len : Vec3(0, 1, 0);
+}
+
+}  // namespace
+
+bool SplineCurve::SetPoints(std::vector<SplinePoint> points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!IsFinite(points[i].position) || !IsFinite(points[i].up)) {
+            Log::Error("SplineCurve: control point " + std::to_string(i) +
+                       " is not a finite vector; the curve keeps its previous points");
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (glm::length(points[i].up) <= 1e-6f) {
+            Log::Error("SplineCurve: control point " + std::to_string(i) +
+                       " has a zero up vector; using (0, 1, 0)");
+            points[i].up = Vec3(0, 1, 0);
+        }
+    }
+    points_ = std::move(points);
+    Rebuild();
+    return true;
+}
+
+void SplineCurve::Rebuild() {
+    segments_.clear();
+    samples_.clear();
+    totalLength_ = 0.0;
+    length_ = 0.0f;
+    const int n = PointCount();
+    if (n < 2) return;
+
+    auto at = [this](int i) { return DVec3(points_[static_cast<std::size_t>(i)].position); };
+    segments_.resize(static_cast<std::size_t>(n - 1));
+    for (int i = 0; i + 1 < n; ++i) {
+        Segment& seg = segments_[static_cast<std::size_t>(i)];
+        const DVec3 p1 = at(i);
+        const DVec3 p2 = at(i + 1);
+        seg.d = p1;
+        seg.end = p2;
+        seg.up0 = UnitUp(points_[static_cast<std::size_t>(i)].up);
+        seg.up1 = UnitUp(points_[static_cast<std::size_t>(i + 1)].up);
+        const double chord = glm::length(p2 - p1);
+        if (chord <= kSamePoint) continue;  // a repeated point: a segment of length zero
+
+        // Neighbours skip repeated points, so a doubled point shapes the curve like a single one;
+        // past the ends the neighbour is mirrored, which makes the end tangent the end chord.
+        int k = i - 1;
+        while (k >= 0 && glm::length(at(k) - p1) <= kSamePoint) --k;
+        const DVec3 p0 = k >= 0 ? at(k) : 2.0 * p1 - p2;
+        k = i + 2;
+        while (k < n && glm::length(at(k) - p2) <= kSamePoint) ++k;
+        const DVec3 p3 = k < n ? at(k) : 2.0 * p2 - p1;
+
+        // Centripetal knots (alpha 0.5), then the tangents of the Hermite form of the segment.
+        const double dt0 = std::sqrt(glm::length(p1 - p0));
+        const double dt1 = std::sqrt(chord);
+        const double dt2 = std::sqrt(glm::length(p3 - p2));
+        const DVec3 m1 = ((p1 - p0) / dt0 - (p2 - p0) / (dt0 + dt1) + (p2 - p1) / dt1) * dt1;
+        const DVec3 m2 = ((p2 - p1) / dt1 - (p3 - p1) / (dt1 + dt2) + (p3 - p2) / dt2) * dt1;
+        seg.a = 2.0 * p1 - 2.0 * p2 + m1 + m2;
+        seg.b = -3.0 * p1 + 3.0 * p2 - 2.0 * m1 - m2;
+        seg.c = m1;
+    }
+
+    const int steps = static_cast<int>(segments_.size()) * kSamplesPerSegment;
+    samples_.resize(static_cast<std::size_t>(steps + 1));
+    for (int j = 0; j <= steps; ++j) {
+        const int segment = std::min(j / kSamplesPerSegment, SegmentCount() - 1);
+        const double u = static_cast<double>(j - segment * kSamplesPerSegment) / kSamplesPerSegment;
+        Sample& sample = samples_[static_cast<std::size_t>(j)];
+        sample.position = PositionAt(segment, u);
+        const DVec3 tangent = TangentAt(segment, u);
+        const double speed = glm::length(tangent);
+        // Zero marks "no tangent here"; filled from the neighbours below.
+        sample.forward = speed > 1e-9 ? Vec3(tangent / speed) : Vec3(0.0f);
+        if (j > 0) {
+            const int prevSegment = (j - 1) / kSamplesPerSegment;
+            const double u0 =
+                static_cast<double>(j - 1 - prevSegment * kSamplesPerSegment) / kSamplesPerSegment;
+            const double u1 = u0 + 1.0 / kSamplesPerSegment;
+            Sample& prev = samples_[static_cast<std::size_t>(j - 1)];
+            sample.distance = prev.distance + ArcLength(prevSegment, u0, u1);
+            double stray = 0.0;
+            for (double f : {0.25, 0.5, 0.75}) {
+                const DVec3 p = PositionAt(prevSegment, u0 + (u1 - u0) * f);
+                stray = std::max(stray, DistanceToChordSq(p, prev.position, sample.position));
+            }
+            prev.slack = 1.5 * std::sqrt(stray) + 1e-9;
+        }
+    }
+
+    // Where the tangent vanishes (repeated points, a curve doubling back), carry the direction it
+    // arrived with; before the first real tangent, the first one; with none at all, +x.
+    Vec3 carried(0.0f);
+    for (Sample& s : samples_) {
+        if (s.forward != Vec3(0.0f))
+            carried = s.forward;
+        else
+            s.forward = carried;
+    }
+    Vec3 first(1, 0, 0);
+    for (const Sample& s : samples_) {
+        if (s.forward != Vec3(0.0f)) {
+            first = s.forward;
+            break;
+        }
+    }
+    for (Sample& s : samples_) {
+        if (s.forward != Vec3(0.0f)) break;
+        s.forward = first;
+    }
+
+    totalLength_ = samples_.back().distance;
+    length_ = static_cast<float>(totalLength_);
+}
+
+const SplinePoint& SplineCurve::Point(int index) const {
+    static const SplinePoint kNone{};
+    if (points_.empty()) {
+        Log::Error("SplineCurve::Point: the curve has no points");
+        return kNone;
+    }
+    return points_[static_cast<std::size_t>(ClampPointIndex(index, "Point"))];
+}
+
+float SplineCurve::Length(float from, float to) const {
+    return static_cast<float>(std::abs(ClampPercent(to) - ClampPercent(from)) * totalLength_);
+}
+
+SplineSample SplineCurve::Evaluate(float percent) const {
+    const double p = ClampPercent(percent);
+    if (points_.empty()) {
+        SplineSample none;
+        none.percent = static_cast<float>(p);
+        return none;
+    }
+    if (segments_.empty()) {
+        SplineSample single = MakeSample(-1, 0.0, Vec3(1, 0, 0), static_cast<float>(p));
+        single.position = points_.front().position;
+        return single;
+    }
+
+    const double target = p * totalLength_;
+    const int steps = static_cast<int>(samples_.size()) - 1;
+    // The last step whose start is at or before the target; equal distances (repeated points)
+    // resolve to the latest, which is the one that moves on.
+    const auto it = std::upper_bound(samples_.begin(), samples_.end(), target,
+                                     [](double d, const Sample& s) { return d < s.distance; });
+    const int step = std::clamp(static_cast<int>(it - samples_.begin()) - 1, 0, steps - 1);
+    const int segment = step / kSamplesPerSegment;
+    const double u0 = static_cast<double>(step - segment * kSamplesPerSegment) / kSamplesPerSegment;
+    const double u1 = u0 + 1.0 / kSamplesPerSegment;
+    const double d0 = samples_[static_cast<std::size_t>(step)].distance;
+    const double d1 = samples_[static_cast<std::size_t>(step) + 1].distance;
+
+    double u = u0;
+    if (target >= d1) {
+        u = u1;
+    } else if (target > d0 && d1 > d0) {
+        u = u0 + (u1 - u0) * (target - d0) / (d1 - d0);
+        // The speed varies a little across a step: two Newton steps on the arc length fix that.
+        for (int i = 0; i < 2; ++i) {
+            const double speed = glm::length(TangentAt(segment, u));
+            if (speed <= 1e-12) break;
+            u = std::clamp(u - (d0 + ArcLength(segment, u0, u) - target) / speed, u0, u1);
+        }
+    }
+    return MakeSample(segment, u, samples_[static_cast<std::size_t>(step)].forward,
+                      static_cast<float>(p));
+}
+
+float SplineCurve::Project(Vec3 point) const {
+    if (!IsFinite(point)) {
+        Log::Error("SplineCurve::Project: the point is not a finite vector; returning 0");
+        return 0.0f;
+    }
+    if (segments_.empty() || totalLength_ <= 0.0) return 0.0f;
+
+    // Coarse pass over the chords of the table. The curve lies within `slack` of each chord, so
+    // only steps whose chord could beat the best bound need the exact search.
+    const DVec3 q(point);
+    const int steps = static_cast<int>(samples_.size()) - 1;
+    double bound = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < steps; ++j) {
+        const Sample& s = samples_[static_cast<std::size_t>(j)];
+        const double chord = std::sqrt(
+            DistanceToChordSq(q, s.position, samples_[static_cast<std::size_t>(j) + 1].position));
+        bound = std::min(bound, chord + s.slack);
+    }
+
+    double bestDistanceSq = std::numeric_limits<double>::infinity();
+    int bestSegment = 0;
+    double bestU = 0.0;
+    for (int j = 0; j < steps; ++j) {
+        const Sample& s = samples_[static_cast<std::size_t>(j)];
+        const double chord = std::sqrt(
+            DistanceToChordSq(q, s.position, samples_[static_cast<std::size_t>(j) + 1].position));
+        if (chord - s.slack > bound) continue;
+        double distanceSq = 0.0;
+        const double u = NearestOnStep(point, j, distanceSq);
+        if (distanceSq < bestDistanceSq) {
+            bestDistanceSq = distanceSq;
+            bestSegment = j / kSamplesPerSegment;
+            bestU = u;
+        }
+    }
+    return static_cast<float>(std::clamp(DistanceAt(bestSegment, bestU) / totalLength_, 0.0, 1.0));
+}
+
+float SplineCurve::PercentAtPoint(int index) const {
+    if (points_.empty()) {
+        Log::Error("SplineCurve::PercentAtPoint: the curve has no points");
+        return 0.0f;
+    }
+    const int i = ClampPointIndex(index, "PercentAtPoint");
+    if (segments_.empty() || totalLength_ <= 0.0) return 0.0f;
+    const double d = samples_[static_cast<std::size_t>(i) * kSamplesPerSegment].distance;
+    return static_cast<float>(d / totalLength_);
+}
+
+int SplineCurve::ClampPointIndex(int index, const char* caller) const {
+    const int last = PointCount() - 1;
+    if (index >= 0 && index <= last) return index;
+    Log::Error(std::string("SplineCurve::") + caller + ": index " + std::to_string(index) +
+               " is outside 0.." + std::to_string(last) + "; clamped");
+    return std::clamp(index, 0, last);
+}
+
+SplineCurve::DVec3 SplineCurve::PositionAt(int segment, double u) const {
+    const Segment& s = segments_[static_cast<std::size_t>(segment)];
+    if (u <= 0.0) return s.d;
+    if (u >= 1.0) return s.end;
+    return ((s.a * u + s.b) * u + s.c) * u + s.d;
+}
+
+SplineCurve::DVec3 SplineCurve::TangentAt(int segment, double u) const {
+    const Segment& s = segments_[static_cast<std::size_t>(segment)];
+    return (3.0 * s.a * u + 2.0 * s.b) * u + s.c;
+}
+
+double SplineCurve::ArcLength(int segment, double u0, double u1) const {
+    const double half = 0.5 * (u1 - u0);
+    const double mid = 0.5 * (u1 + u0);
+    double sum = 0.0;
+    for (int i = 0; i < 5; ++i)
+        sum += kGaussWeights[i] * glm::length(TangentAt(segment, mid + half * kGaussNodes[i]));
+    return sum * half;
+}
+
+double SplineCurve::DistanceAt(int segment, double u) const {
+    const int k = std::clamp(static_cast<int>(u * kSamplesPerSegment), 0, kSamplesPerSegment - 1);
+    const double uk = static_cast<double>(k) / kSamplesPerSegment;
+    const std::size_t j = static_cast<std::size_t>(segment * kSamplesPerSegment + k);
+    return samples_[j].distance + ArcLength(segment, uk, u);
+}
+
+double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) const {
+    const DVec3 q(point);
+    const int segment = step / kSamplesPerSegment;
+    const double u0 = static_cast<double>(step - segment * kSamplesPerSegment) / kSamplesPerSegment;
+    const double u1 = u0 + 1.0 / kSamplesPerSegment;
+    // The nearest point is where (p(u) - q) . p'(u) changes sign from - to +: a well-conditioned
+    // root, unlike the flat bottom of the distance itself.
+    auto slope = [&](double u) { return glm::dot(PositionAt(segment, u) - q, TangentAt(segment, u)); };
+    auto distSq = [&](double u) {
+        const DVec3 d = PositionAt(segment, u) - q;
+        return glm::dot(d, d);
+    };
+    const double g0 = slope(u0);
+    const double g1 = slope(u1);
+    double u;
+    if (g0 < 0.0 && g1 > 0.0) {
+        double lo = u0, hi = u1;
+        for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (slope(mid) < 0.0 ? lo : hi) = mid;
+        }
+        u = 0.5 * (lo + hi);
+    } else if (g0 >= 0.0 && g1 > 0.0) {
+        u = u0;
+    } else if (g0 < 0.0) {
+        u = u1;
+    } else {
+        u = distSq(u0) <= distSq(u1) ? u0 : u1;
+    }
+    distanceSq = distSq(u);
+    return u;
+}
+
+SplineSample SplineCurve::MakeSample(int segment, double u, Vec3 fallbackForward,
+                                     float percent) const {
+    SplineSample out;
+    out.percent = percent;
+    Vec3 forward = fallbackForward;
+    Vec3 up(0, 1, 0);
+    if (segment >= 0) {
+        const Segment& s = segments_[static_cast<std::size_t>(segment)];
+        out.position = Vec3(PositionAt(segment, u));
+        const DVec3 tangent = TangentAt(segment, u);
+        const double speed = glm::length(tangent);
+        if (speed > 1e-9) forward = Vec3(tangent / speed);
+        up = glm::mix(s.up0, s.up1, static_cast<float>(u));
+    } else if (!points_.empty()) {
+        up = UnitUp(points_.front().up);
+    }
+
+    Vec3 ortho = up - glm::dot(up, forward) * forward;
+    if (glm::length(ortho) < 1e-4f) {
+        // Up along the tangent (a vertical drop with the default up, or opposite ups meeting):
+        // take a fixed axis across the tangent instead.
+        const Vec3 axis = std::abs(forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+        ortho = glm::cross(forward, glm::cross(axis, forward));
+    }
+    out.forward = forward;
+    out.up = glm::normalize(ortho);
+    out.right = glm::normalize(glm::cross(out.up, out.forward));
+    return out;
+}

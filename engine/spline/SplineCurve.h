@@ -1,0 +1,84 @@
+#pragma once
+// A smooth curve through control points: centripetal Catmull-Rom (no cusps or loops between close
+// points), with mirrored end points so it starts exactly at the first point and ends exactly at
+// the last. Percents are fractions of arc length, so equal steps in percent are equal distances.
+// Points are in whatever space the caller gives them; nothing here knows about transforms.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SplinePoint {
+    Vec3 position{0.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};  // the track's normal at this point; need not be unit length
+};
+
+struct SplineSample {
+    Vec3 position{0.0f};
+    Vec3 forward{1.0f, 0.0f, 0.0f};  // unit tangent, toward increasing percent
+    Vec3 up{0.0f, 1.0f, 0.0f};       // the interpolated up, made orthogonal to forward
+    Vec3 right{0.0f, 0.0f, -1.0f};   // cross(up, forward)
+    float percent = 0.0f;
+};
+
+class SplineCurve {
+public:
+    // Replaces the control points and rebuilds at once. A point with a non-finite coordinate is
+    // reported and the whole set refused (returns false; the curve keeps its previous points); a
+    // zero up is reported and replaced by (0, 1, 0).
+    bool SetPoints(std::vector<SplinePoint> points);
+    // Recomputes the segments and the arc-length table from the current points (SetPoints
+    // already does; nothing else changes them).
+    void Rebuild();
+
+    int PointCount() const { return static_cast<int>(points_.size()); }
+    // Out-of-range indices are reported and clamped; with no points, a default point.
+    const SplinePoint& Point(int index) const;
+
+    float Length() const { return length_; }
+    // Arc length between two percents (clamped to [0, 1]), whichever order they come in.
+    float Length(float from, float to) const;
+
+    // The curve at `percent` (clamped to [0, 1]). No allocation: it runs every frame.
+    SplineSample Evaluate(float percent) const;
+    // Percent of the curve's point nearest to `point`: exactly 0 or 1 when the start or the end
+    // is nearest.
+    float Project(Vec3 point) const;
+    // Percent at which the curve passes control point `index` (clamped into range).
+    float PercentAtPoint(int index) const;
+
+private:
+    using DVec3 = glm::dvec3;
+
+    // One cubic per pair of neighbouring points: p(u) = ((a u + b) u + c) u + d for u in [0, 1],
+    // in double so long tracks far from the origin keep their precision.
+    struct Segment {
+        DVec3 a{0.0}, b{0.0}, c{0.0}, d{0.0};
+        DVec3 end{0.0};  // the next control point, returned as is at u = 1
+        Vec3 up0{0.0f, 1.0f, 0.0f}, up1{0.0f, 1.0f, 0.0f};
+    };
+    // Samples at equal steps of u, kSamplesPerSegment steps per segment; step j lies in segment
+    // j / kSamplesPerSegment.
+    struct Sample {
+        DVec3 position{0.0};
+        Vec3 forward{1.0f, 0.0f, 0.0f};  // stand-in where the curve's own tangent vanishes
+        double distance = 0.0;           // arc length from the start
+        double slack = 0.0;              // how far the curve strays from the chord to the next
+    };
+    static constexpr int kSamplesPerSegment = 32;
+
+    int SegmentCount() const { return static_cast<int>(segments_.size()); }
+    int ClampPointIndex(int index, const char* caller) const;
+    DVec3 PositionAt(int segment, double u) const;
+    DVec3 TangentAt(int segment, double u) const;
+    double ArcLength(int segment, double u0, double u1) const;
+    double DistanceAt(int segment, double u) const;
+    // Nearest point to `point` on sample step `step`: its u, and its squared distance.
+    double NearestOnStep(Vec3 point, int step, double& distanceSq) const;
+    SplineSample MakeSample(int segment, double u, Vec3 fallbackForward, float percent) const;
+
+    std::vector<SplinePoint> points_;
+    std::vector<Segment> segments_;
+    std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
+    double totalLength_ = 0.0;
+    float length_ = 0.0f;
+};
