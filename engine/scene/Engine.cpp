@@ -79,6 +79,7 @@ void Engine::StepFrame(float dt) {
     }
     fixedAccumulator_ = std::max(0.0f, fixedAccumulator_);
 
+    ++phaseDepth_;
     RunStarts();
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
@@ -90,12 +91,14 @@ void Engine::StepFrame(float dt) {
         Component* c = components_[i];
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
+    --phaseDepth_;
     RunDue();
     scenes_->ProcessPendingLoad();
     if (renderHook_) renderHook_();
 }
 
 void Engine::RunFixedStep() {
+    ++phaseDepth_;
     const float frameDelta = time_.deltaTime;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
@@ -109,6 +112,7 @@ void Engine::RunFixedStep() {
     routines_->ResumeFixedStep();
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
+    --phaseDepth_;
 }
 
 void Engine::RunStarts() {

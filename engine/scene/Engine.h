@@ -63,8 +63,9 @@ public:
     // Destroys at once, outside the frame's deferred list (scene unloads, engine shutdown).
     void DestroyNow(SceneObject& object);
     // Drops the slots of objects destroyed so far (objects() may hold nulls until then).
+    // Not while a phase walks the lists; the frame's end compacts then.
     void FlushDestroyed() {
-        if (needsCompact_) Compact();
+        if (needsCompact_ && phaseDepth_ == 0) Compact();
     }
     const std::vector<SceneObject*>& objects() const { return objects_; }
     int ObjectCount() const { return static_cast<int>(objects_.size()); }
@@ -125,6 +126,7 @@ private:
     std::vector<Invocation> dueInvocations_;
     float fixedAccumulator_ = 0.0f;
     int constructionDepth_ = 0;
+    int phaseDepth_ = 0;  // > 0 while a per-component phase runs
     bool needsCompact_ = false;
     Engine* previous_ = nullptr;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// Object templates by name, for data files that name them (level descriptions name track pieces).
+// Content registers its templates at start-up; lookups return nullptr for unknown names.
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Template.h"
+
+namespace TemplateRegistry {
+
+// Adds or replaces the template under its name.
+void Register(Template objectTemplate);
+const Template* Find(std::string_view name);
+void Clear();
+
+}  // namespace TemplateRegistry
