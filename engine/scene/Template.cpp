@@ -13,6 +13,15 @@ SceneObject& Instantiate(const Template& objectTemplate, Vec3 position, Quat rot
     return root;
 }
 
+SceneObject& Instantiate(const Template& objectTemplate) {
+    Engine& engine = Engine::Current();
+    engine.BeginConstruction();
+    SceneObject& root = engine.CreateObject(objectTemplate.name);
+    if (objectTemplate.build) objectTemplate.build(root);
+    engine.EndConstruction();
+    return root;
+}
+
 SceneObject& Instantiate(const Template& objectTemplate, Transform& parent) {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();

@@ -17,7 +17,9 @@ struct Template {
     explicit operator bool() const { return static_cast<bool>(build); }
 };
 
-SceneObject& Instantiate(const Template& objectTemplate, Vec3 position = Vec3(0.0f),
-                         Quat rotation = Quat(1, 0, 0, 0), Transform* parent = nullptr);
+// At the pose the template's builder gave its root.
+SceneObject& Instantiate(const Template& objectTemplate);
+SceneObject& Instantiate(const Template& objectTemplate, Vec3 position, Quat rotation = Quat(1, 0, 0, 0),
+                         Transform* parent = nullptr);
 // Under `parent`, keeping the template's own local pose.
 SceneObject& Instantiate(const Template& objectTemplate, Transform& parent);

@@ -225,8 +225,8 @@ private:
             const NrbfValue& v = elements[i];
             if (t.kind == NrbfBinaryType::Primitive) {
                 if (NrbfPrimitiveOf(v) != t.primitive)
-                    return Fail("element " + std::to_string(i) + " of a " + NrbfPrimitiveName(t.primitive) +
-                                " array holds " + NrbfKindName(v));
+                    return Fail("array element " + std::to_string(i) + " holds " + NrbfKindName(v) + ", not " +
+                                NrbfPrimitiveName(t.primitive));
                 if (!WriteRaw(v)) return false;
                 ++i;
                 continue;
@@ -239,7 +239,7 @@ private:
                 continue;
             }
             if (t.kind == NrbfBinaryType::String && !std::holds_alternative<NrbfString*>(v))
-                return Fail("element " + std::to_string(i) + " of a string array holds " + NrbfKindName(v));
+                return Fail("array element " + std::to_string(i) + " holds " + NrbfKindName(v) + ", not string");
             if (!WriteRecord(v)) return false;
             ++i;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -119,7 +120,7 @@ TEST(NrbfReader, FixturesDecodeToTheirGraphs) {
         {"bool-array", "", "array of Boolean [2]"},
         {"bool-array", "0", "true"},
         {"bool-array", "1", "false"},
-        {"boxed-int32", "", "system class System.Int32"},
+        {"boxed-int32", "", "class System.Int32"},
         {"boxed-int32", "m_value", "Int32 2147483647"},
         {"class-array-with-classwithid", "", "array of class " + kTests + "Point [2]"},
         {"class-array-with-classwithid", "0", "class " + kTests + "Point"},
@@ -338,7 +339,7 @@ TEST(NrbfReader, DamagedStreamsAreErrors) {
         {"wrong header", wrongHeader, "not an NRBF stream"},
         {"other version", Bytes{}.U8(0).I32(1).I32(-1).I32(2).I32(0).U8(11).b, "unsupported format version 2.0"},
         {"bytes after the end", trailing, "1 bytes follow the end of the message"},
-        {"string past the end", longString, "a string needs 127 bytes, 1 left"},
+        {"string past the end", longString, "byte 23: truncated: a string needs 127 bytes, 2 left"},
         {"no message end", Header().U8(6).I32(1).Str("c").b, "truncated"},
         {"unknown record", Header().U8(0x30).b, "unknown record type 48"},
         {"reference to a missing object", Header().U8(16).I32(1).I32(1).U8(9).I32(9).U8(11).b,

@@ -1,0 +1,119 @@
+#include "game/flow/MemoryCard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Paths.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using Quillbrook::MemoryCard;
+
+// Each test gets an empty data folder of its own, one level below a scratch folder, so a name
+// that escaped the data folder would show up next to it.
+class MemoryCardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = Paths::DataDir();
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("memorycard-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(scratch_);
+        dataDir_ = scratch_ / "data";
+        std::filesystem::create_directories(dataDir_);
+        Paths::SetDataDir(dataDir_);
+    }
+    void TearDown() override {
+        Paths::SetDataDir(previous_);
+        std::filesystem::remove_all(scratch_);
+    }
+
+    // Every file below the scratch folder, relative to it.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(scratch_))
+            if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), scratch_).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::filesystem::path previous_;
+    std::filesystem::path scratch_;
+    std::filesystem::path dataDir_;
+};
+
+NrbfClass* Progress(NrbfGraph& g, int level) {
+    NrbfString* name = g.NewString("rider");
+    return g.NewClass("Game.Progress", "Game", {{"level", level}, {"name", name}, {"alias", name}});
+}
+
+TEST_F(MemoryCardTest, SaveLoadAndDelete) {
+    MemoryCard::Initiate();
+    const auto missing = MemoryCard::Load("slot");
+    ASSERT_TRUE(missing.Ok()) << missing.Error();
+    EXPECT_FALSE(missing.Value().has_value());
+
+    NrbfGraph first;
+    ASSERT_EQ(MemoryCard::Save(Progress(first, 3), "slot"), std::nullopt);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"data/slot.dat"}));
+    auto loaded = MemoryCard::Load("slot");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    ASSERT_TRUE(loaded.Value().has_value());
+    NrbfGraph expected;
+    EXPECT_TRUE(NrbfGraph::Equivalent(Progress(expected, 3), loaded.Value()->Root()));
+
+    NrbfGraph second;
+    ASSERT_EQ(MemoryCard::Save(Progress(second, 4), "slot"), std::nullopt);
+    loaded = MemoryCard::Load("slot");
+    ASSERT_TRUE(loaded.Ok() && loaded.Value().has_value());
+    EXPECT_TRUE(NrbfGraph::Equivalent(Progress(expected, 4), loaded.Value()->Root()));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"data/slot.dat"}));
+
+    EXPECT_EQ(MemoryCard::DeleteSaveFile("slot"), std::nullopt);
+    EXPECT_TRUE(Files().empty());
+    loaded = MemoryCard::Load("slot");
+    ASSERT_TRUE(loaded.Ok());
+    EXPECT_FALSE(loaded.Value().has_value());
+    EXPECT_EQ(MemoryCard::DeleteSaveFile("slot"), std::nullopt);
+}
+
+TEST_F(MemoryCardTest, NamesThatLeaveTheDataFolderAreRefused) {
+    LogCapture log;
+    std::filesystem::create_directories(dataDir_ / "sub");
+    NrbfGraph g;
+    const NrbfValue progress = Progress(g, 1);
+    for (const char* name : {"", "../escape", "..", "sub/slot", "sub\\slot", "/tmp/slot", "a..b"}) {
+        EXPECT_NE(MemoryCard::Save(progress, name), std::nullopt) << name;
+        EXPECT_FALSE(MemoryCard::Load(name).Ok()) << name;
+        EXPECT_NE(MemoryCard::DeleteSaveFile(name), std::nullopt) << name;
+    }
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(log.errors.size(), 21u);
+}
+
+TEST_F(MemoryCardTest, DamagedAndUnwritableSavesAreErrors) {
+    LogCapture log;
+    std::ofstream(dataDir_ / "broken.dat", std::ios::binary) << "not a save";
+    const auto broken = MemoryCard::Load("broken");
+    ASSERT_FALSE(broken.Ok());
+    EXPECT_NE(broken.Error().find("broken.dat"), std::string::npos) << broken.Error();
+    EXPECT_NE(broken.Error().find("not an NRBF stream"), std::string::npos) << broken.Error();
+
+    // A value the format cannot carry leaves no file behind, not even a temporary one.
+    EXPECT_NE(MemoryCard::Save(NrbfValue(42), "number"), std::nullopt);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"data/broken.dat"}));
+
+    // The save's place is taken by a folder: the rename fails and the temporary file goes.
+    std::filesystem::create_directories(dataDir_ / "taken.dat" / "inside");
+    NrbfGraph g;
+    EXPECT_NE(MemoryCard::Save(Progress(g, 1), "taken"), std::nullopt);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"data/broken.dat"}));
+    EXPECT_EQ(log.errors.size(), 3u);
+}
+
+}  // namespace
