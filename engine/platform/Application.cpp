@@ -1,0 +1,6 @@
+#include "engine/platform/Application.h"
+
+Application& Application::Instance() {
+    static Application instance;
+    return instance;
+}
