@@ -1,0 +1,90 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/RenderBackend.h"
+
+Mesh::Mesh() : id_(RenderBackend::NextResourceId()) {}
+
+Mesh::~Mesh() {
+    if (RenderBackend* backend = RenderBackend::Current()) backend->ReleaseMesh(*this);
+}
+
+void Mesh::SetVertices(std::vector<Vec3> vertices) {
+    vertices_ = std::move(vertices);
+    RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vec3> normals) {
+    normals_ = std::move(normals);
+    Touch();
+}
+
+void Mesh::SetUV(std::vector<Vec2> uv) {
+    uv_ = std::move(uv);
+    Touch();
+}
+
+void Mesh::SetColors(std::vector<Color> colors) {
+    colors_ = std::move(colors);
+    Touch();
+}
+
+void Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
+    triangles_ = std::move(triangles);
+    Touch();
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    normals_.clear();
+    uv_.clear();
+    colors_.clear();
+    triangles_.clear();
+    bounds_ = {};
+    Touch();
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vec3> sums(vertices_.size(), Vec3(0.0f));
+    const std::size_t n = vertices_.size();
+    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
+        const std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        // Unnormalised: its length is twice the area, which weights the sum.
+        const Vec3 face = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        sums[a] += face;
+        sums[b] += face;
+        sums[c] += face;
+    }
+    for (Vec3& s : sums) s = Math::SafeNormalize(s);
+    normals_ = std::move(sums);
+    Touch();
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = {};
+        return;
+    }
+    bounds_.min = bounds_.max = vertices_.front();
+    for (const Vec3& v : vertices_) {
+        bounds_.min = glm::min(bounds_.min, v);
+        bounds_.max = glm::max(bounds_.max, v);
+    }
+}
+
+std::string Mesh::Validate() const {
+    const std::size_t n = vertices_.size();
+    const std::string label = name.empty() ? std::string("mesh") : "mesh '" + name + "'";
+    if (!normals_.empty() && normals_.size() != n)
+        return label + ": " + std::to_string(normals_.size()) + " normals for " + std::to_string(n) + " vertices";
+    if (!uv_.empty() && uv_.size() != n)
+        return label + ": " + std::to_string(uv_.size()) + " uvs for " + std::to_string(n) + " vertices";
+    if (!colors_.empty() && colors_.size() != n)
+        return label + ": " + std::to_string(colors_.size()) + " colours for " + std::to_string(n) + " vertices";
+    if (triangles_.size() % 3 != 0)
+        return label + ": " + std::to_string(triangles_.size()) + " triangle indices, not a multiple of 3";
+    for (std::uint32_t i : triangles_)
+        if (i >= n) return label + ": index " + std::to_string(i) + " out of range (" + std::to_string(n) + " vertices)";
+    return {};
+}

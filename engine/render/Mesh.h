@@ -1,0 +1,63 @@
+#pragma once
+// Triangle geometry kept on the CPU. Every setter bumps the revision; the backend re-uploads a
+// mesh whose revision moved on since it last drew it. Front faces wind clockwise seen from the
+// front (left-handed world), so RecalculateNormals takes cross(b − a, c − a) per triangle.
+// Normals, uvs and colours are optional: empty, or one per vertex.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Bounds.h"
+
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::string name;
+
+    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+
+    // Setting vertices recomputes the bounds.
+    void SetVertices(std::vector<Vec3> vertices);
+    void SetNormals(std::vector<Vec3> normals);
+    void SetUV(std::vector<Vec2> uv);
+    void SetColors(std::vector<Color> colors);
+    // Three indices per triangle.
+    void SetTriangles(std::vector<std::uint32_t> triangles);
+    void Clear();
+
+    // Smooth normals: each vertex gets the normalised sum of its triangles' area-weighted
+    // normals (share vertices for smooth shading, split them for flat low-poly faces).
+    void RecalculateNormals();
+    void RecalculateBounds();
+    // Local-space box around the vertices.
+    const Bounds& bounds() const { return bounds_; }
+
+    // Empty text when the mesh is drawable: attribute counts match, indices are in range and
+    // come in threes. Otherwise what is wrong, for the backend's error line.
+    std::string Validate() const;
+
+    std::uint64_t id() const { return id_; }
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    void Touch() { ++revision_; }
+
+    std::vector<Vec3> vertices_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec2> uv_;
+    std::vector<Color> colors_;
+    std::vector<std::uint32_t> triangles_;
+    Bounds bounds_;
+    std::uint64_t id_;
+    std::uint64_t revision_ = 0;
+};

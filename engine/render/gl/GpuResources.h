@@ -1,0 +1,74 @@
+#pragma once
+// The device copies of meshes, textures and render targets, keyed by resource id and brought up
+// to date by revision when they are drawn. Released when the resource says it is destroyed, and
+// all at once with the cache (which must happen while its GL context is current).
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+class Mesh;
+class Texture2D;
+class RenderTexture;
+
+struct GpuMesh {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+    bool hasNormals = false;
+    std::uint64_t revision = 0;
+};
+
+struct GpuTarget {
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class GpuResources {
+public:
+    GpuResources();
+    ~GpuResources();
+    GpuResources(const GpuResources&) = delete;
+    GpuResources& operator=(const GpuResources&) = delete;
+
+    // The mesh ready to draw, or nullptr when it is empty or malformed (reported once per revision).
+    const GpuMesh* Prepare(const Mesh& mesh);
+    // The texture name with current pixels and sampling state; the white texel for nullptr.
+    GLuint Prepare(const Texture2D* texture);
+    void Upload(const Texture2D& texture);
+    // A framebuffer with colour and depth of the target's size.
+    const GpuTarget* Prepare(const RenderTexture& target);
+
+    void Release(const Mesh& mesh);
+    void Release(const Texture2D& texture);
+    void Release(const RenderTexture& target);
+
+    std::size_t MeshCount() const { return meshes_.size(); }
+    std::size_t TextureCount() const { return textures_.size(); }
+
+private:
+    struct GpuTexture {
+        GLuint name = 0;
+        std::uint64_t revision = 0;
+        int width = 0;
+        int height = 0;
+        bool uploaded = false;
+    };
+    void ApplySampling(const Texture2D& texture);
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::unordered_map<std::uint64_t, GpuTarget> targets_;
+    std::unordered_set<std::string> reported_;
+    GLuint white_ = 0;
+};
+
+// Creates a framebuffer of RGBA8 colour and 24-bit depth; empty text on success.
+std::string CreateTarget(int width, int height, GpuTarget& target);
+void DestroyTarget(GpuTarget& target);

@@ -1,0 +1,81 @@
+#include "engine/render/gl/ShaderProgram.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <vector>
+
+namespace {
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    isProgram ? glGetProgramInfoLog(object, length, nullptr, log.data())
+              : glGetShaderInfoLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    error = InfoLog(shader, false);
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& name, const std::string& vertexSource,
+                                                    const std::string& fragmentSource, std::string& error) {
+    std::string log;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
+    if (!vs) {
+        error = "shader '" + name + "': vertex stage does not compile: " + log;
+        return nullptr;
+    }
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        error = "shader '" + name + "': fragment stage does not compile: " + log;
+        return nullptr;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "shader '" + name + "' does not link: " + InfoLog(program, true);
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    return std::unique_ptr<ShaderProgram>(new ShaderProgram(program));
+}
+
+ShaderProgram::~ShaderProgram() { glDeleteProgram(program_); }
+
+GLint ShaderProgram::Location(const char* uniform) {
+    auto it = locations_.find(uniform);
+    if (it == locations_.end()) it = locations_.emplace(uniform, glGetUniformLocation(program_, uniform)).first;
+    return it->second;
+}
+
+void ShaderProgram::Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
+void ShaderProgram::Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
+void ShaderProgram::Set(const char* uniform, Vec2 v) { glUniform2f(Location(uniform), v.x, v.y); }
+void ShaderProgram::Set(const char* uniform, Vec3 v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
+void ShaderProgram::Set(const char* uniform, Vec4 v) { glUniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
+void ShaderProgram::Set(const char* uniform, const glm::mat3& m) {
+    glUniformMatrix3fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(m));
+}
+void ShaderProgram::Set(const char* uniform, const Mat4& m) {
+    glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(m));
+}

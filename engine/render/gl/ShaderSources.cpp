@@ -1,0 +1,139 @@
+#include "engine/render/gl/ShaderSources.h"
+
+namespace ShaderSources {
+
+namespace {
+
+const char* const surfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUVTransform;  // scale in xy, offset in zw
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// MODE 0 lit, 1 unlit, 2 tube (lit paint strip), 3 sky (gradient by view direction).
+const char* const surfaceFragment = R"(
+precision highp float;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uFlatNormals;       // the mesh has no normals: shade each face flat
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;   // the way the light travels
+uniform vec3 uLightColor;       // colour times intensity; black without a light
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uFogMode;           // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;        // start, end, density
+uniform vec4 uSkyTop;
+uniform vec4 uSkyBottom;
+out vec4 fragColor;
+
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+}
+
+float FogAmount(float distance) {
+    float visibility = 1.0;
+    if (uFogMode == 1) {
+        float span = uFogParams.y - uFogParams.x;
+        visibility = span == 0.0 ? step(distance, uFogParams.y) : (uFogParams.y - distance) / span;
+    } else if (uFogMode == 2) {
+        visibility = exp(-uFogParams.z * distance);
+    } else if (uFogMode == 3) {
+        float d = uFogParams.z * distance;
+        visibility = exp(-d * d);
+    }
+    return 1.0 - clamp(visibility, 0.0, 1.0);
+}
+
+void main() {
+#if MODE == 3
+    vec3 view = normalize(vWorldPosition - uCameraPosition);
+    fragColor = mix(uSkyBottom, uSkyTop, clamp(view.y * 0.5 + 0.5, 0.0, 1.0)) * uColor;
+#else
+    vec4 texel = texture(uMainTex, vUV);
+#if MODE == 2
+    // The paint strip: alpha 0 is a cell nobody has painted yet, which shows white.
+    texel = texel.a == 0.0 ? vec4(1.0) : vec4(texel.rgb, 1.0);
+#endif
+    vec4 base = texel * uColor * vColor;
+#if MODE == 1
+    vec3 lit = base.rgb;
+#else
+    // Derivatives give the face normal; the left-handed view flips the usual cross product.
+    vec3 n = uFlatNormals == 1 ? cross(dFdy(vWorldPosition), dFdx(vWorldPosition)) : vNormal;
+    n = normalize(n);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = base.rgb * (Ambient(n) + uLightColor * diffuse);
+#endif
+    float fog = FogAmount(length(vWorldPosition - uCameraPosition));
+    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+#endif
+}
+)";
+
+const char* const skyVertex = R"(#version 300 es
+out float vHeight;
+void main() {
+    // One triangle that covers the view.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = corner.y;
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const skyFragment = R"(#version 300 es
+precision highp float;
+in float vHeight;
+uniform vec4 uSkyTop;
+uniform vec4 uSkyBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = mix(uSkyBottom, uSkyTop, clamp(vHeight, 0.0, 1.0));
+}
+)";
+
+int ModeOf(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Lit: return 0;
+        case ShaderKind::Unlit: return 1;
+        case ShaderKind::Tube: return 2;
+        case ShaderKind::Sky: return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string SurfaceVertex() { return surfaceVertex; }
+
+std::string SurfaceFragment(ShaderKind kind) {
+    return "#version 300 es\n#define MODE " + std::to_string(ModeOf(kind)) + "\n" + surfaceFragment;
+}
+
+std::string SkyVertex() { return skyVertex; }
+std::string SkyFragment() { return skyFragment; }
+
+}  // namespace ShaderSources

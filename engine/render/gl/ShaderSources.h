@@ -1,0 +1,18 @@
+#pragma once
+// GLSL ES 3.00 sources of the forward renderer: one surface program per shader kind (the same
+// source with a different MODE) and the full-view sky gradient drawn as the background.
+#include <string>
+
+#include "engine/render/Material.h"
+
+namespace ShaderSources {
+
+// Attribute slots shared by every surface program and every mesh buffer.
+enum Attribute { Position = 0, Normal = 1, UV = 2, VertexColor = 3 };
+
+std::string SurfaceVertex();
+std::string SurfaceFragment(ShaderKind kind);
+std::string SkyVertex();
+std::string SkyFragment();
+
+}  // namespace ShaderSources
