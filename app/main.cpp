@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
 
 int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     Clock::SetMode(Clock::Mode::Simulated);
 
     Engine engine;
+    Content::Register(engine);
+    engine.scenes().LoadScene(0);
     const int frames = options.frames.value_or(120);
     for (int i = 0; i < frames; ++i) engine.StepFrame(1.0f / 60.0f);
     return 0;

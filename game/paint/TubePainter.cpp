@@ -1,0 +1,64 @@
+#include "game/paint/TubePainter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/spline/Spline.h"
+
+bool TubePainter::SameColor(Color a, Color b) {
+    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+}
+
+int TubePainter::RowOf(int index) const {
+    const int row = textureSize - 1 - index;
+    // Mirror wrapping: the row just below the strip reads as its first row.
+    return row < 0 ? -row - 1 : row;
+}
+
+void TubePainter::Init() {
+    spline = GetComponent<Spline>();
+    const float length = spline != nullptr ? spline->Length(0.0f, 1.0f) : 0.0f;
+    textureSize = kCellsPerUnit * static_cast<int>(length);
+    // A piece shorter than one unit still gets one cell, so painting it is never a fault.
+    paintTex = std::make_shared<Texture2D>(1, textureSize > 0 ? textureSize : 1, TextureFormat::RGBAFloat, false);
+    paintTex->wrapMode = TextureWrapMode::Mirror;
+    paintTex->filterMode = FilterMode::Point;
+    rend = GetComponent<MeshRenderer>();
+    PaintTexture(0, textureSize, Color::White());
+    if (rend != nullptr) rend->material().mainTexture = paintTex;
+}
+
+int TubePainter::Paint(Vec3 from, Vec3 to, Color color) {
+    if (!paintTex) Init();
+    if (spline == nullptr) return 0;
+    const double pf = spline->Project(from);
+    const double pt = spline->Project(to);
+    const int a = static_cast<int>(pf * textureSize);
+    const int b = static_cast<int>(pt * textureSize);
+    return PaintTexture(a, b, color);
+}
+
+int TubePainter::PaintTexture(int from, int to, Color color) {
+    int count = 0;
+    const int step = from <= to ? 1 : -1;
+    const int cells = std::abs(from - to) + 1;
+    const int lastRow = paintTex->height() - 1;
+    for (int k = 0, i = from; k < cells; ++k, i += step) {
+        const int row = std::min(RowOf(i), lastRow);
+        const Color read = paintTex->GetPixel(0, row);
+        paintTex->SetPixel(0, row, color);
+        if (!SameColor(read, color)) ++count;
+    }
+    needsRefresh = true;
+    return count;
+}
+
+void TubePainter::Update() {
+    if (!needsRefresh) return;
+    paintTex->Apply();
+    needsRefresh = false;
+}

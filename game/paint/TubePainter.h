@@ -1,0 +1,40 @@
+#pragma once
+// The paint of one tube piece: a strip texture with five cells per whole unit of the piece's
+// centre line, laid along the tube so one cell colours the whole ring there. Riders paint the
+// stretch they covered since the last frame and score the cells that changed colour.
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+class MeshRenderer;
+class Spline;
+class Texture2D;
+
+class TubePainter final : public Component {
+public:
+    static constexpr int kCellsPerUnit = 5;
+
+    int textureSize = 0;  // N, cells along the piece
+    Spline* spline = nullptr;
+    MeshRenderer* rend = nullptr;
+    std::shared_ptr<Texture2D> paintTex;
+    bool needsRefresh = false;
+
+    // Paints the cells between the track positions of two world points; returns how many
+    // changed colour.
+    int Paint(Vec3 from, Vec3 to, Color color);
+
+    // Exact colour equality up to float noise, as the strip stores full float channels.
+    static bool SameColor(Color a, Color b);
+    // The strip row of track index i: row N − 1 − i, with index N folded back onto row 0.
+    int RowOf(int index) const;
+
+protected:
+    void Update() override;
+
+private:
+    void Init();
+    int PaintTexture(int from, int to, Color color);
+};

@@ -1,0 +1,45 @@
+#include "game/race/FinishLineTrigger.h"
+
+#include <sstream>
+#include <utility>
+
+#include "engine/core/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
+#include "game/race/FinishLineSegment.h"
+
+namespace {
+
+// "General" number form: 1.5 → "1.5", 2 → "2".
+std::string GeneralNumber(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
+void FinishLineTrigger::DistributeFinishLineSegments() {
+    const int n = static_cast<int>(finishLineSegments.size());
+    if (n == 0) return;
+    for (int i = 0; i < n; ++i) {
+        const int j = Random::Range(0, n);
+        std::swap(finishLineSegments[static_cast<std::size_t>(i)], finishLineSegments[static_cast<std::size_t>(j)]);
+    }
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        FinishLineSegment* segment = finishLineSegments[static_cast<std::size_t>(i)].Get();
+        if (segment == nullptr) continue;
+        Transform& t = segment->transform();
+        const Vec3 p = t.localPosition();
+        t.SetLocalPosition(Vec3(s, p.y, p.z));
+        const float w = t.localScale().x;
+        if (static_cast<std::size_t>(i) < finishLineTexts.size() && finishLineTexts[static_cast<std::size_t>(i)]) {
+            Text& label = *finishLineTexts[static_cast<std::size_t>(i)];
+            label.SetText("x" + GeneralNumber(segment->multiplier));
+            label.transform().SetLocalPosition(Vec3(s + w * 0.5f, -0.49f, 3.0f));
+        }
+        s += w;
+    }
+}
