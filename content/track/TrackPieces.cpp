@@ -1,0 +1,188 @@
+#include "content/track/TrackPieces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "content/track/TrackItem.h"
+#include "content/track/TrackTube.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineCurve.h"
+#include "game/level/LevelSegment.h"
+
+namespace TrackPieces {
+namespace {
+
+// What every copy of a piece shares: its data, its rails as curves and the generated tubes.
+struct BuiltPiece {
+    TrackPieceData data;
+    std::vector<SplineCurve> rails;
+    std::vector<std::shared_ptr<const TubeMesh>> tubes;
+    Vec3 lowest{0.0f};
+};
+
+std::map<std::string, std::shared_ptr<const BuiltPiece>, std::less<>>& Pieces() {
+    static std::map<std::string, std::shared_ptr<const BuiltPiece>, std::less<>> pieces;
+    return pieces;
+}
+
+std::vector<SplinePoint> ToSplinePoints(const std::vector<Vec3>& points) {
+    std::vector<SplinePoint> out;
+    out.reserve(points.size());
+    for (const Vec3 p : points) out.push_back({p});
+    return out;
+}
+
+Vec3 LowestOf(const std::vector<SplineCurve>& rails) {
+    Vec3 lowest(0.0f);
+    for (const SplineCurve& rail : rails) {
+        const int steps = std::max(8, static_cast<int>(std::ceil(rail.Length() * 4.0f)));
+        for (int i = 0; i <= steps; ++i) {
+            const Vec3 p = rail.Evaluate(static_cast<float>(i) / static_cast<float>(steps)).position;
+            if (p.y < lowest.y) lowest = p;
+        }
+    }
+    return lowest;
+}
+
+Vec3 DefaultSize(TrackItemKind kind, float tubeWidth) {
+    switch (kind) {
+    case TrackItemKind::Turbo: return Vec3(2.0f, 1.0f, tubeWidth);
+    case TrackItemKind::Coil: return Vec3(1.0f, 1.0f, std::min(1.0f, tubeWidth));
+    case TrackItemKind::Box: return Vec3(0.8f);
+    case TrackItemKind::RotationLock: return Vec3(1.0f, 4.0f, tubeWidth);
+    case TrackItemKind::Tutorial: return Vec3(1.0f, 4.0f, tubeWidth);
+    }
+    return Vec3(1.0f);
+}
+
+const char* ObjectName(TrackItemKind kind) {
+    switch (kind) {
+    case TrackItemKind::Turbo: return "Turbo";
+    case TrackItemKind::Coil: return "Coil";
+    case TrackItemKind::Box: return "Box";
+    case TrackItemKind::RotationLock: return "RotationLock";
+    case TrackItemKind::Tutorial: return "Tutorial";
+    }
+    return "Item";
+}
+
+void BuildItem(const BuiltPiece& piece, const TrackItemData& data, int number, SceneObject& root) {
+    const auto railIndex = static_cast<std::size_t>(data.rail);
+    const SplineCurve& rail = piece.rails[railIndex];
+    const float length = rail.Length();
+    const SplineSample s = rail.Evaluate(length > 0.0f ? data.at / length : 0.0f);
+    // Right along the rail, up off the floor; +z across is minus the rail's right.
+    const Vec3 position = s.position + s.up * data.height - s.right * data.across;
+    const Quat rotation = glm::quat_cast(glm::mat3(s.forward, s.up, glm::cross(s.forward, s.up)));
+
+    SceneObject& marker = SceneObject::Create(std::string(ObjectName(data.kind)) + " " + std::to_string(number),
+                                              &root.transform());
+    marker.transform().SetLocalPosition(position);
+    marker.transform().SetLocalRotation(rotation);
+
+    TrackItem& item = marker.AddComponent<TrackItem>();
+    item.kind = data.kind;
+    const Vec3 fallback = DefaultSize(data.kind, piece.data.rails[railIndex].tube.Width());
+    item.size = Vec3(data.size.x > 0.0f ? data.size.x : fallback.x, data.size.y > 0.0f ? data.size.y : fallback.y,
+                     data.size.z > 0.0f ? data.size.z : fallback.z);
+    item.boost = data.boost;
+    item.lockRotationTimer = data.lockRotationTimer;
+    item.setSpeed = data.setSpeed;
+    item.lockTime = data.lockTime;
+    item.mass = data.mass;
+    item.tutorialText = data.text;
+
+    if (!data.ride.empty()) {
+        // The ride is authored in the piece's space; the marker is turned to the rail.
+        const Quat toLocal = glm::inverse(rotation);
+        std::vector<SplinePoint> points;
+        for (const Vec3 p : data.ride) points.push_back({toLocal * (p - position), toLocal * Vec3(0, 1, 0)});
+        marker.AddComponent<Spline>().SetPoints(std::move(points));
+    }
+}
+
+void Build(const BuiltPiece& piece, SceneObject& root) {
+    LevelSegment& segment = root.AddComponent<LevelSegment>();
+    for (std::size_t i = 0; i < piece.data.rails.size(); ++i) {
+        const TrackRailData& rail = piece.data.rails[i];
+        SceneObject& tubeObject = SceneObject::Create(rail.name, &root.transform());
+        tubeObject.SetLayer(kFloorLayer);
+        tubeObject.AddComponent<Spline>().SetPoints(ToSplinePoints(rail.points));
+        TrackTube& tube = tubeObject.AddComponent<TrackTube>();
+        tube.shape = rail.tube;
+        tube.mesh = piece.tubes[i];
+    }
+    // Dips reach below the rail ends, so the floor slab and the fog go by the marked point.
+    SceneObject& lowest = SceneObject::Create("Lowest", &root.transform());
+    lowest.transform().SetLocalPosition(piece.lowest);
+    segment.lowestPointTransform = lowest;
+
+    std::map<TrackItemKind, int> numbers;
+    for (const TrackItemData& item : piece.data.items) BuildItem(piece, item, ++numbers[item.kind], root);
+}
+
+}  // namespace
+
+TubeResolution ResolutionFor(TubeShape shape) {
+    const float arcLength = shape.radius * shape.arcAngle * Math::Deg2Rad;
+    TubeResolution resolution;
+    resolution.ringsPerUnit = kRingsPerUnit;
+    resolution.segmentsAround = std::max(8, static_cast<int>(std::lround(arcLength / kArcPerSegment)));
+    return resolution;
+}
+
+const Template& Register(TrackPieceData data) {
+    auto piece = std::make_shared<BuiltPiece>();
+    for (const TrackRailData& rail : data.rails) {
+        SplineCurve curve;
+        curve.SetPoints(ToSplinePoints(rail.points));
+        piece->tubes.push_back(
+            std::make_shared<const TubeMesh>(TubeMesh::Build(curve, rail.tube, ResolutionFor(rail.tube))));
+        piece->rails.push_back(std::move(curve));
+    }
+    piece->lowest = LowestOf(piece->rails);
+    piece->data = std::move(data);
+
+    const std::string name = piece->data.name;
+    std::shared_ptr<const BuiltPiece> shared = piece;
+    Pieces()[name] = shared;
+    TemplateRegistry::Register(Template{name, [shared](SceneObject& root) { Build(*shared, root); }});
+    return *TemplateRegistry::Find(name);
+}
+
+std::vector<std::string> RegisterAll() {
+    const std::filesystem::path folder = Resources::Root() / "Segments";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        Log::Error("track pieces: no folder " + folder.string());
+        return {};
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().stem().string());
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        auto data = Resources::Load<TrackPieceData>("Segments/" + file);
+        if (!data) continue;  // already reported, with the file
+        names.push_back(Register(std::move(*data)).name);
+    }
+    return names;
+}
+
+const TrackPieceData* Find(std::string_view name) {
+    const auto it = Pieces().find(name);
+    return it == Pieces().end() ? nullptr : &it->second->data;
+}
+
+void Clear() { Pieces().clear(); }
+
+}  // namespace TrackPieces
