@@ -1,0 +1,78 @@
+#include "game/flow/QuillbrookSplashScreen.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "game/flow/PersistentKeys.h"
+
+namespace Quillbrook {
+namespace {
+
+QuillbrookSplashScreen::UrlOpener& Opener() {
+    static QuillbrookSplashScreen::UrlOpener opener;
+    return opener;
+}
+
+void SetAlpha(Image& image, float alpha) { image.color.a = alpha; }
+
+Tween& FadeTo(Image& image, float alpha, float duration) {
+    Image* i = &image;
+    return Tweens::To(
+        image, [i] { return i->color.a; }, [i](float a) { SetAlpha(*i, a); }, alpha, duration);
+}
+
+}  // namespace
+
+void QuillbrookSplashScreen::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+
+void QuillbrookSplashScreen::Start() {
+    gdprContainer->SetActive(false);
+    SetAlpha(*logo, 0.0f);
+    SetAlpha(*text, 0.0f);
+    fade->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+
+    Transform& textTransform = text->transform();
+    const Vec3 textEnd = textTransform.position();
+    textTransform.SetPosition(logo->transform().position());
+
+    Sequence& presentation = Tweens::NewSequence(this);
+    presentation.Append(FadeTo(*fade, 0.0f, 0.5f));
+    presentation.Append(FadeTo(*logo, 1.0f, 1.0f));
+    presentation.Append(Tweens::Move(textTransform, textEnd, 1.0f));
+    presentation.Join(FadeTo(*text, 1.0f, 0.5f));
+    presentation.AppendInterval(1.0f);
+    presentation.Append(FadeTo(*fade, 1.0f, 0.5f));
+    presentation.OnComplete([this] { OnPresentationComplete(); });
+}
+
+void QuillbrookSplashScreen::OnPresentationComplete() {
+    if (PersistentKeys::GDPR.Read() == 1) {
+        Engine::Current().scenes().LoadScene(sceneToLoad);
+        return;
+    }
+    gdprContainer->SetActive(true);
+    Transform& panel = gdprContainer->transform();
+    panel.SetLocalScale(Vec3(0.0f));
+    Tweens::LocalScale(panel, Vec3(1.0f), 0.5f).SetEase(Ease::OutBack);
+}
+
+void QuillbrookSplashScreen::LoadNextScene() { Engine::Current().scenes().LoadScene(sceneToLoad); }
+
+void QuillbrookSplashScreen::_OnAcceptClicked() {
+    PersistentKeys::GDPR.Write(1);
+    Engine::Current().scenes().LoadScene(sceneToLoad);
+}
+
+void QuillbrookSplashScreen::_OnPrivacyPolicyClicked() {
+    const std::string url = kPrivacyPolicyUrl;
+    if (const UrlOpener& open = Opener()) {
+        open(url);
+        return;
+    }
+    Log::Info("Privacy policy: " + url);
+}
+
+}  // namespace Quillbrook

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/scenes/SplashScene.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/tween/Ease.h"
+#include "game/flow/PersistentKeys.h"
+#include "game/flow/QuillbrookSplashScreen.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+using Quillbrook::QuillbrookSplashScreen;
+
+namespace {
+
+// The splash scene as the game builds it, followed by a stand-in "Main" that counts its loads.
+class SplashTest : public EngineTest {
+protected:
+    void SetUp() override {
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        engine.input().SetScreenSize(Canvas::kReferenceSize);
+        engine.scenes().SetBuildList({{"Splash", SplashScene::Build}, {"Main", [this] { ++mainBuilds; }}});
+        QuillbrookSplashScreen::SetUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
+    }
+    void TearDown() override {
+        QuillbrookSplashScreen::SetUrlOpener(nullptr);
+        KeyValueStore::SetInstance(nullptr);
+    }
+
+    // Builds the splash scene now; its presentation starts in the next frame.
+    QuillbrookSplashScreen& OpenSplash() {
+        engine.scenes().LoadScene(0);
+        engine.scenes().ProcessPendingLoad();
+        splash = engine.FindObjectOfType<QuillbrookSplashScreen>();
+        return *splash;
+    }
+
+    bool PanelShown() const { return splash && splash->gdprContainer->activeSelf(); }
+
+    void Click(const char* buttonName) {
+        Button* button = nullptr;
+        for (SceneObject* o : engine.objects())
+            if (o && o->name() == buttonName) button = o->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << buttonName;
+        // The screen is the canvas's reference size, so canvas units are pixels.
+        const Vec2 point = button->GetComponent<RectTransform>()->WorldRect().center();
+        engine.input().PushPointerDown(point);
+        Frames(1);
+        engine.input().PushPointerUp(point);
+        Frames(1);
+    }
+
+    QuillbrookSplashScreen* splash = nullptr;
+    int mainBuilds = 0;
+    std::vector<std::string> openedUrls;
+};
+
+float OutQuad(float t) { return Evaluate(Ease::OutQuad, t); }
+
+TEST_F(SplashTest, StoredConsentDecidesBetweenMainAndThePanel) {
+    const struct {
+        std::optional<int> stored;
+        bool straightToMain;
+    } cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {2, false}, {-1, false}};
+    for (const auto& c : cases) {
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        if (c.stored) PersistentKeys::GDPR.Write(*c.stored);
+        mainBuilds = 0;
+        const std::string row = c.stored ? std::to_string(*c.stored) : "absent";
+
+        OpenSplash();
+        Seconds(3.9f);
+        EXPECT_FALSE(PanelShown()) << row;
+        EXPECT_EQ(mainBuilds, 0) << row << ": nothing follows before the 4 s are over";
+        Seconds(0.2f);
+        EXPECT_EQ(mainBuilds, c.straightToMain ? 1 : 0) << row;
+        EXPECT_EQ(engine.scenes().ActiveSceneName(), c.straightToMain ? "Main" : "Splash") << row;
+        if (!c.straightToMain) {
+            EXPECT_TRUE(PanelShown()) << row;
+            Seconds(10.0f);
+            EXPECT_EQ(mainBuilds, 0) << row << ": without acceptance the game waits for ever";
+        }
+    }
+}
+
+TEST_F(SplashTest, PresentationFollowsItsTimeline) {
+    QuillbrookSplashScreen& s = OpenSplash();
+    const Color logoColor = s.logo->color;
+    const Vec3 logoPosition = s.logo->transform().position();
+    const Vec3 textEnd = s.text->transform().position();
+    Frames(1);  // Start: the set-up, and t = 0 of the presentation
+
+    EXPECT_FALSE(s.gdprContainer->activeSelf());
+    EXPECT_EQ(s.logo->color, Color(logoColor.r, logoColor.g, logoColor.b, 0.0f)) << "alpha only, colour kept";
+    EXPECT_EQ(s.text->color.a, 0.0f);
+    EXPECT_EQ(s.fade->color, Color(0, 0, 0, 1));
+    EXPECT_NEAR(glm::distance(s.text->transform().position(), logoPosition), 0.0f, 1e-3f);
+
+    // fade 0.5 s → logo 1 s → text moves 1 s (fading in over its first 0.5 s) → 1 s → fade 0.5 s.
+    const struct {
+        float time, fade, logo, text, textTravel;
+    } timeline[] = {
+        {0.25f, 1 - OutQuad(0.5f), 0, 0, 0},
+        {0.50f, 0, 0, 0, 0},
+        {1.00f, 0, OutQuad(0.5f), 0, 0},
+        {1.50f, 0, 1, 0, 0},
+        {1.75f, 0, 1, OutQuad(0.5f), OutQuad(0.25f)},
+        {2.00f, 0, 1, 1, OutQuad(0.5f)},
+        {2.50f, 0, 1, 1, 1},
+        {3.25f, 0, 1, 1, 1},
+        {3.75f, OutQuad(0.5f), 1, 1, 1},
+    };
+    const float dt = 1.0f / 60.0f;
+    int framesDone = 0;
+    const float travel = glm::distance(logoPosition, textEnd);
+    ASSERT_GT(travel, 1.0f) << "the scene places the text image away from the logo";
+    for (const auto& row : timeline) {
+        const int frame = static_cast<int>(row.time / dt + 0.5f);
+        Frames(frame - framesDone);
+        framesDone = frame;
+        const float tolerance = 0.005f;  // frame stepping is exact; this is float rounding
+        EXPECT_NEAR(s.fade->color.a, row.fade, tolerance) << "t=" << row.time;
+        EXPECT_NEAR(s.logo->color.a, row.logo, tolerance) << "t=" << row.time;
+        EXPECT_NEAR(s.text->color.a, row.text, tolerance) << "t=" << row.time;
+        EXPECT_NEAR(glm::distance(s.text->transform().position(), logoPosition) / travel, row.textTravel, tolerance)
+            << "t=" << row.time;
+        EXPECT_FALSE(s.gdprContainer->activeSelf()) << "t=" << row.time;
+    }
+}
+
+TEST_F(SplashTest, PanelScalesInWithOvershoot) {
+    QuillbrookSplashScreen& s = OpenSplash();
+    Frames(1);
+    while (!s.gdprContainer->activeSelf() && Time::time() < 5.0f) Frames(1);
+    ASSERT_TRUE(s.gdprContainer->activeSelf());
+    EXPECT_NEAR(Time::time(), 4.0f + 1.0f / 60.0f, 2.5f / 60.0f);
+    EXPECT_LT(s.gdprContainer->transform().localScale().x, 0.1f);
+    float largest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        largest = std::max(largest, s.gdprContainer->transform().localScale().x);
+    }
+    EXPECT_GT(largest, 1.05f) << "out-back passes the target before settling";
+    EXPECT_EQ(s.gdprContainer->transform().localScale(), Vec3(1.0f));
+}
+
+TEST_F(SplashTest, AcceptingStoresConsentAndOpensMainThenLaterRunsSkipThePanel) {
+    OpenSplash();
+    Seconds(4.7f);
+    ASSERT_TRUE(PanelShown());
+    Click("AcceptButton");
+    EXPECT_EQ(PersistentKeys::GDPR.Read(), 1);
+    EXPECT_EQ(mainBuilds, 1);
+    EXPECT_EQ(engine.scenes().ActiveSceneName(), "Main");
+
+    // The next run, same store.
+    OpenSplash();
+    Seconds(4.2f);
+    EXPECT_EQ(mainBuilds, 2);
+    EXPECT_TRUE(openedUrls.empty());
+}
+
+TEST_F(SplashTest, PrivacyPolicyOpensTheFixedPageEachTimeAndStoresNothing) {
+    OpenSplash();
+    Seconds(4.7f);
+    ASSERT_TRUE(PanelShown());
+    for (int i = 0; i < 3; ++i) Click("PrivacyPolicyButton");
+    ASSERT_EQ(openedUrls.size(), 3u);
+    for (const std::string& url : openedUrls) {
+        EXPECT_EQ(url, QuillbrookSplashScreen::kPrivacyPolicyUrl);
+        EXPECT_EQ(url.rfind("https://", 0), 0u);
+    }
+    EXPECT_FALSE(KeyValueStore::Instance().HasKey(PersistentKeys::GDPR.name));
+    EXPECT_TRUE(PanelShown());
+    Seconds(1.0f);
+    EXPECT_EQ(mainBuilds, 0);
+
+    // With no browser installed (headless) the address is only logged.
+    QuillbrookSplashScreen::SetUrlOpener(nullptr);
+    LogCapture log;
+    splash->_OnPrivacyPolicyClicked();
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_NE(log.infos[0].find(QuillbrookSplashScreen::kPrivacyPolicyUrl), std::string::npos);
+    EXPECT_TRUE(log.errors.empty());
+}
+
+}  // namespace
