@@ -1,5 +1,6 @@
 #include "content/scenes/MainScene.h"
 
+#include "content/audio/GameSounds.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AnalyticsManager.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/GameOverUi.h"
@@ -85,6 +87,8 @@ void BuildAudio(Transform& parent) {
     audio.musicSource->loop = true;
     audio.sfxSource = &SceneObject::Create("Effects", &root.transform()).AddComponent<AudioSource>();
     audio.sfxSourcePitch = &SceneObject::Create("EffectsPitched", &root.transform()).AddComponent<AudioSource>();
+    audio.musicSource->playOnAwake = true;
+    GameSounds::FillClips(audio);
 }
 
 }  // namespace
@@ -109,6 +113,7 @@ void Build() {
     GameManager& manager = managerObject.AddComponent<GameManager>();
     manager.gameUi = &ui;
     BuildAudio(managerObject.transform());
+    managerObject.AddComponent<AnalyticsManager>();
 
     ui.hudUi = &AddScreen<HudUi>("Hud", c, ui);
     MainMenuUi& menu = AddScreen<MainMenuUi>("MainMenu", c, ui);
