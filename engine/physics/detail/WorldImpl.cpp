@@ -1,0 +1,503 @@
+#include "engine/physics/detail/WorldImpl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BodyImpl.h"
+#include "engine/physics/detail/ColliderImpl.h"
+#include "engine/physics/detail/ContactCallbacks.h"
+#include "engine/physics/detail/Convert.h"
+#include "engine/scene/SceneObject.h"
+
+namespace PhysicsDetail {
+namespace {
+
+// A collider whose object is on its way out (inactive, being destroyed) or that is disabled.
+bool Live(const ColliderImpl& c) {
+    if (!c.owner.enabled()) return false;
+    for (const Transform* t = &c.owner.transform(); t; t = t->parent()) {
+        const SceneObject& o = t->sceneObject();
+        if (!o.activeSelf() || o.IsBeingDestroyed()) return false;
+    }
+    return true;
+}
+
+bool Contains(const std::vector<ColliderImpl*>& list, const ColliderImpl* c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+void Erase(std::vector<ColliderImpl*>& list, const ColliderImpl* c) {
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+
+btTransform TransformPose(const Transform& t) { return ToBt(t.position(), t.rotation()); }
+
+}  // namespace
+
+WorldImpl::WorldImpl()
+    : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), queries_(world_) {
+    world_.setGravity(btVector3(0, btScalar(-9.81), 0));
+    world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    // Static colliders are placed by hand when they move; only moving objects need new boxes.
+    world_.setForceUpdateAllAabbs(false);
+    world_.setDebugDrawer(&drawer_);
+    layerRows_.fill(PhysicsWorld::AllLayers);
+    colliders_.reserve(256);
+    bodies_.reserve(64);
+}
+
+WorldImpl::~WorldImpl() {
+    contacts_.Clear();
+    for (ColliderImpl* c : colliders_) {
+        RemoveOwnObject(*c);
+        c->body = nullptr;
+        c->world = nullptr;
+    }
+    for (BodyImpl* b : bodies_) {
+        RemoveFromBullet(*b);
+        b->solids.clear();
+        b->triggers.clear();
+        b->children.clear();
+        b->body->setCollisionShape(&b->empty);
+        b->compound.reset();
+        b->tag.collider = nullptr;
+        b->world = nullptr;
+        b->active = false;
+    }
+    ContactCallbacks::Release();
+}
+
+// ---- colliders
+
+void WorldImpl::AddCollider(ColliderImpl& c) {
+    if (c.world) return;
+    c.world = this;
+    c.key = nextKey_++;
+    colliders_.push_back(&c);
+    ShapeBuild old;
+    c.Rebuild(c.owner.transform().lossyScale(), old);
+    Place(c, WantedBody(c));
+}
+
+void WorldImpl::RemoveCollider(ColliderImpl& c) {
+    if (c.world == this) Unregister(c);
+}
+
+void WorldImpl::Unregister(ColliderImpl& c) {
+    Detach(c, true);
+    Erase(colliders_, &c);
+    c.world = nullptr;
+}
+
+void WorldImpl::RebuildCollider(ColliderImpl& c, bool endContacts) {
+    if (c.world != this) return;
+    // The body lets go of the old shape before it is freed at the end of this scope.
+    Detach(c, endContacts);
+    ShapeBuild old;
+    c.Rebuild(c.owner.transform().lossyScale(), old);
+    Place(c, WantedBody(c));
+}
+
+void WorldImpl::ColliderLayerChanged(ColliderImpl& c) {
+    if (c.world == this) Refresh(c);
+}
+
+void WorldImpl::Refresh(ColliderImpl& c) {
+    // Leaving and joining again drops the pairs the broadphase had accepted under the old layer.
+    if (c.body && Contains(c.body->solids, &c)) {
+        BodyImpl& b = *c.body;
+        if (b.inWorld) RemoveFromBullet(b);
+        UpdateTag(b);
+        AddToBullet(b);
+    } else if (c.inWorld) {
+        RemoveOwnObject(c);
+        AddOwnObject(c);
+    } else {
+        UpdateTag(c);
+    }
+}
+
+BodyImpl* WorldImpl::FindOwner(const ColliderImpl& c) const {
+    for (const Transform* t = &c.owner.transform(); t; t = t->parent()) {
+        RigidBody* rb = t->sceneObject().GetComponent<RigidBody>();
+        if (rb && rb->impl_->world == this && rb->impl_->active) return rb->impl_.get();
+    }
+    return nullptr;
+}
+
+BodyImpl* WorldImpl::WantedBody(ColliderImpl& c) const {
+    BodyImpl* body = FindOwner(c);
+    if (body && !c.isTrigger() && !c.owner.CanJoinBody()) {
+        if (!c.warnedStatic) {
+            Log::Error("MeshCollider on " + c.owner.sceneObject().name() +
+                       " cannot move with a RigidBody; it stays static");
+            c.warnedStatic = true;
+        }
+        return nullptr;
+    }
+    return body;
+}
+
+void WorldImpl::Place(ColliderImpl& c, BodyImpl* body, bool rebuildBody) {
+    c.body = body;
+    if (body) c.localPose = LocalPose(c, *body);
+    if (body && !c.isTrigger()) {
+        body->solids.push_back(&c);
+        if (rebuildBody) ShapeChanged(*body);
+    } else {
+        if (body) body->triggers.push_back(&c);
+        AddOwnObject(c);
+    }
+    MarkPlaced(c);
+}
+
+void WorldImpl::Detach(ColliderImpl& c, bool endContacts) {
+    if (BodyImpl* b = c.body) {
+        c.body = nullptr;
+        if (Contains(b->solids, &c)) {
+            Erase(b->solids, &c);
+            ShapeChanged(*b);
+        } else {
+            Erase(b->triggers, &c);
+        }
+    }
+    RemoveOwnObject(c);
+    if (endContacts) contacts_.Forget(c);
+}
+
+void WorldImpl::AddOwnObject(ColliderImpl& c) {
+    if (!c.build.shape) return;  // nothing to collide with
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.build.shape.get());
+    o.setUserPointer(&c.tag);
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o.setCollisionFlags(flags);
+    o.setWorldTransform(c.body ? c.body->pose() * c.localPose : c.WorldPose());
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    UpdateTag(c);
+    world_.addCollisionObject(&o, 1, -1);
+    // Followers move every step; static objects rest until moved by hand (their box is redone then).
+    if (c.body) o.forceActivationState(DISABLE_DEACTIVATION);
+    else o.forceActivationState(ISLAND_SLEEPING);
+    c.inWorld = true;
+}
+
+void WorldImpl::RemoveOwnObject(ColliderImpl& c) {
+    if (!c.inWorld) return;
+    world_.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void WorldImpl::UpdateTag(ColliderImpl& c) {
+    const int layer = c.layer();
+    c.tag.collider = &c;
+    c.tag.body = c.body;
+    c.tag.layerBits = 1u << layer;
+    c.tag.collidesWith = layerRows_[static_cast<std::size_t>(layer)];
+    c.tag.trigger = c.isTrigger();
+    c.tag.dynamic = false;
+}
+
+void WorldImpl::UpdateTag(BodyImpl& b) {
+    b.tag.body = &b;
+    b.tag.layerBits = 0;
+    b.tag.collidesWith = 0;
+    for (const ColliderImpl* c : b.children) {
+        const int layer = c->layer();
+        b.tag.layerBits |= 1u << layer;
+        b.tag.collidesWith |= layerRows_[static_cast<std::size_t>(layer)];
+    }
+    b.tag.trigger = false;
+    b.tag.dynamic = !b.owner.isKinematic();
+}
+
+void WorldImpl::MarkPlaced(ColliderImpl& c) { c.seenRevision = PlacedRevision(c); }
+
+std::uint64_t WorldImpl::PlacedRevision(const ColliderImpl& c) const {
+    // A collider on a body only moves by itself when something between it and the body does.
+    const std::uint64_t own = c.owner.transform().WorldRevision();
+    return c.body ? own - c.body->owner.transform().WorldRevision() : own;
+}
+
+btTransform WorldImpl::LocalPose(const ColliderImpl& c, const BodyImpl& b) const {
+    return TransformPose(b.owner.transform()).inverse() * c.WorldPose();
+}
+
+// ---- bodies
+
+void WorldImpl::AddBody(BodyImpl& b) {
+    if (b.world) return;
+    b.world = this;
+    b.active = true;
+    bodies_.push_back(&b);
+    b.body->setCenterOfMassTransform(TransformPose(b.owner.transform()));
+    b.hasMove = false;
+    MarkPlaced(b);
+
+    // Colliders at or below that now belong to this body rather than to one above or to none.
+    const Transform& root = b.owner.transform();
+    std::vector<ColliderImpl*> joining;
+    for (ColliderImpl* c : colliders_)
+        if (c->owner.transform().IsChildOf(root) && WantedBody(*c) == &b && c->body != &b) joining.push_back(c);
+    for (ColliderImpl* c : joining) {
+        Detach(*c, true);
+        Place(*c, &b, false);
+    }
+    ShapeChanged(b);
+    FollowBody(b);
+}
+
+void WorldImpl::RemoveBody(BodyImpl& b) {
+    if (b.world != this) return;
+    RemoveFromBullet(b);
+    b.active = false;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+
+    std::vector<ColliderImpl*> leaving = b.solids;
+    leaving.insert(leaving.end(), b.triggers.begin(), b.triggers.end());
+    for (ColliderImpl* c : leaving) {
+        c->body = nullptr;
+        RemoveOwnObject(*c);
+        contacts_.Forget(*c);
+    }
+    b.solids.clear();
+    b.triggers.clear();
+    b.Rebuild();
+    b.world = nullptr;
+    // What stays in the scene moves to the next body up, or becomes static.
+    std::sort(leaving.begin(), leaving.end(), [](const ColliderImpl* x, const ColliderImpl* y) { return x->key < y->key; });
+    for (ColliderImpl* c : leaving) {
+        if (Live(*c)) Place(*c, WantedBody(*c));
+        else Unregister(*c);
+    }
+}
+
+void WorldImpl::RebuildBody(BodyImpl& b) {
+    if (b.world != this) return;
+    const bool was = b.inWorld;
+    if (was) RemoveFromBullet(b);
+    b.ApplyMass();
+    b.hasMove = false;
+    UpdateTag(b);
+    if (was) AddToBullet(b);
+}
+
+void WorldImpl::ShapeChanged(BodyImpl& b) {
+    if (b.inWorld) RemoveFromBullet(b);
+    b.Rebuild();
+    UpdateTag(b);
+    if (b.active) AddToBullet(b);
+}
+
+void WorldImpl::AddToBullet(BodyImpl& b) {
+    if (b.inWorld) return;
+    world_.addRigidBody(b.body.get(), 1, -1);
+    b.ApplyGravity(world_.getGravity());
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.inWorld = true;
+}
+
+void WorldImpl::RemoveFromBullet(BodyImpl& b) {
+    if (!b.inWorld) return;
+    world_.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void WorldImpl::MoveBody(BodyImpl& b, Vec3 position, Quat rotation, bool sweep) {
+    const btTransform pose = ToBt(position, glm::normalize(rotation));
+    if (sweep && b.owner.isKinematic() && b.inWorld) {
+        b.moveTarget = pose;
+        b.hasMove = true;
+        return;
+    }
+    b.hasMove = false;
+    b.body->setCenterOfMassTransform(pose);  // keeps the velocity
+    if (b.inWorld) world_.updateSingleAabb(b.body.get());
+    WriteTransform(b);
+    MarkPlaced(b);
+    FollowBody(b);
+}
+
+void WorldImpl::WriteTransform(BodyImpl& b) {
+    const btTransform& pose = b.body->getWorldTransform();
+    b.owner.transform().SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
+}
+
+void WorldImpl::MarkPlaced(BodyImpl& b) { b.seenRevision = b.owner.transform().WorldRevision(); }
+
+void WorldImpl::FollowBody(BodyImpl& b) {
+    for (ColliderImpl* t : b.triggers) {
+        if (!t->inWorld) continue;
+        t->object->setWorldTransform(b.pose() * t->localPose);
+        world_.updateSingleAabb(t->object.get());
+    }
+}
+
+// ---- world settings
+
+void WorldImpl::SetGravity(const btVector3& g) {
+    world_.setGravity(g);
+    for (BodyImpl* b : bodies_) b->ApplyGravity(g);
+}
+
+void WorldImpl::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || b < 0 || a >= PhysicsWorld::LayerCount || b >= PhysicsWorld::LayerCount) {
+        Log::Error("SetLayerCollision: layers must be 0-31, got " + std::to_string(a) + " and " + std::to_string(b));
+        return;
+    }
+    auto& rowA = layerRows_[static_cast<std::size_t>(a)];
+    auto& rowB = layerRows_[static_cast<std::size_t>(b)];
+    const std::uint32_t oldA = rowA, oldB = rowB;
+    if (collide) {
+        rowA |= 1u << b;
+        rowB |= 1u << a;
+    } else {
+        rowA &= ~(1u << b);
+        rowB &= ~(1u << a);
+    }
+    if (rowA != oldA || rowB != oldB) RefreshAllPairs();
+}
+
+void WorldImpl::RefreshAllPairs() {
+    for (BodyImpl* b : bodies_) {
+        if (b->inWorld) RemoveFromBullet(*b);
+        UpdateTag(*b);
+        AddToBullet(*b);
+    }
+    for (ColliderImpl* c : colliders_) {
+        if (!c->inWorld) continue;
+        RemoveOwnObject(*c);
+        AddOwnObject(*c);
+    }
+}
+
+void WorldImpl::DebugDraw() {
+    if (drawer_.HasSink()) world_.debugDrawWorld();
+}
+
+// ---- the step
+
+void WorldImpl::Step(float dt, long long step) {
+    ContactCallbacks::Claim();
+    ReadMovedBodies();
+    ReadMovedColliders();
+    ApplyForces(dt);
+    ForgetRollingContacts();
+    world_.stepSimulation(dt, 0, dt);
+    WriteBodies(dt);
+    contacts_.Collect(dispatcher_, step);
+    contacts_.Deliver();
+}
+
+void WorldImpl::ForgetRollingContacts() {
+    // A ball's old points on a mesh turn with it as it rolls and push it off the surface from
+    // where it no longer touches; each step finds its contacts afresh instead.
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+        const int t0 = m->getBody0()->getCollisionShape()->getShapeType();
+        const int t1 = m->getBody1()->getCollisionShape()->getShapeType();
+        if ((t0 == SPHERE_SHAPE_PROXYTYPE && t1 == TRIANGLE_MESH_SHAPE_PROXYTYPE) ||
+            (t1 == SPHERE_SHAPE_PROXYTYPE && t0 == TRIANGLE_MESH_SHAPE_PROXYTYPE))
+            m->clearManifold();
+    }
+}
+
+void WorldImpl::ReadMovedBodies() {
+    for (BodyImpl* b : bodies_) {
+        if (!b->inWorld) continue;
+        const Transform& t = b->owner.transform();
+        const std::uint64_t revision = t.WorldRevision();
+        if (revision != b->seenRevision) {
+            b->handMoved = true;
+            b->seenRevision = revision;
+            const btTransform pose = TransformPose(t);
+            if (b->owner.isKinematic()) {
+                b->moveTarget = pose;
+                b->hasMove = true;
+            } else {
+                b->hasMove = false;
+                b->body->setCenterOfMassTransform(pose);
+            }
+        }
+        if (b->hasMove) {
+            // Bullet gives a kinematic body the velocity that carries it from the last pose here.
+            b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+            b->body->setWorldTransform(b->moveTarget);
+            b->hasMove = false;
+        }
+    }
+}
+
+void WorldImpl::ReadMovedColliders() {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderImpl& c = *colliders_[i];
+        const bool moved = PlacedRevision(c) != c.seenRevision;
+        if (!moved && !(c.body && c.body->handMoved)) continue;
+        // A re-parenting shows up as a move too: the collider may belong elsewhere now.
+        BodyImpl* wanted = WantedBody(c);
+        const Vec3 scale = c.owner.transform().lossyScale();
+        if (wanted != c.body || scale != c.seenScale) {
+            RebuildCollider(c, wanted != c.body);
+        } else if (c.body && Contains(c.body->solids, &c)) {
+            BodyImpl& b = *c.body;
+            c.localPose = LocalPose(c, b);
+            const auto child = std::find(b.children.begin(), b.children.end(), &c);
+            if (b.compound && child != b.children.end())
+                b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), c.localPose);
+            else
+                ShapeChanged(b);
+        } else if (c.body) {
+            c.localPose = LocalPose(c, *c.body);
+        } else if (c.inWorld) {
+            c.object->setWorldTransform(c.WorldPose());
+            world_.updateSingleAabb(c.object.get());
+        }
+        MarkPlaced(c);
+    }
+    for (BodyImpl* b : bodies_) {
+        if (b->handMoved) FollowBody(*b);
+        b->handMoved = false;
+    }
+}
+
+void WorldImpl::ApplyForces(float dt) {
+    for (BodyImpl* b : bodies_) {
+        if (!b->inWorld) continue;
+        btRigidBody& body = *b->body;
+        b->stepStartVelocity = body.getLinearVelocity();
+        if (!b->owner.isKinematic()) {
+            const Vec3 force = b->force + b->acceleration * b->owner.mass();
+            if (force != Vec3(0.0f)) body.applyCentralForce(ToBt(force));
+            if (b->torque != Vec3(0.0f)) body.applyTorque(ToBt(b->torque));
+            if (b->angularAcceleration != Vec3(0.0f))
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        ToBt(b->angularAcceleration * dt) * body.getAngularFactor());
+        }
+        b->force = b->acceleration = b->torque = b->angularAcceleration = Vec3(0.0f);
+    }
+}
+
+void WorldImpl::WriteBodies(float dt) {
+    for (BodyImpl* b : bodies_) {
+        if (!b->inWorld) continue;
+        btRigidBody& body = *b->body;
+        if (!b->owner.isKinematic()) {
+            const btScalar linear = btScalar(1) / (btScalar(1) + b->owner.drag() * dt);
+            const btScalar angular = btScalar(1) / (btScalar(1) + b->owner.angularDrag() * dt);
+            body.setLinearVelocity(body.getLinearVelocity() * linear * body.getLinearFactor());
+            body.setAngularVelocity(body.getAngularVelocity() * angular * body.getAngularFactor());
+        }
+        WriteTransform(*b);
+        MarkPlaced(*b);
+        FollowBody(*b);
+    }
+}
+
+}  // namespace PhysicsDetail
