@@ -1,17 +1,26 @@
-// Costs of rendering offscreen on Mesa's software rasteriser: a frame of a low-poly scene, and
-// the paint strip's per-frame upload. Each also counts heap allocations in its timed loop.
+// Costs of rendering offscreen on Mesa's software rasteriser: a frame of a low-poly scene, the
+// paint strip's per-frame upload, the UI (its geometry on the CPU, and a whole frame of it), and
+// particles. Each also counts heap allocations in its timed loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/UiMeshBuilder.h"
 #include "engine/render/gl/OffscreenRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -93,6 +102,106 @@ void BM_PaintStripApply(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_PaintStripApply)->Unit(benchmark::kMicrosecond);
+
+// A HUD-like canvas: `labels` text labels (some outlined, some with rich text) over as many
+// panels, and a radial meter.
+Canvas& BuildHud(int labels) {
+    Canvas& canvas = Canvas::Create("hud");
+    for (int i = 0; i < labels; ++i) {
+        RectTransform& panel = RectTransform::Create("panel", &canvas.transform());
+        panel.SetLayout(Vec2(0), Vec2(0), Vec2(0.5f), Vec2(540, 100 + 90 * i), Vec2(900, 80));
+        panel.sceneObject().AddComponent<Image>().color = {0.1f, 0.1f, 0.2f, 0.6f};
+        RectTransform& rect = RectTransform::Create("label", &panel.transform());
+        rect.StretchToParent();
+        Text& text = rect.sceneObject().AddComponent<Text>();
+        text.fontSize = 56;
+        text.SetText(i % 2 ? "<color=#ffb02e>1st</color> 12.34s" : "PAINT 12,345");
+        if (i % 3 == 0) rect.sceneObject().AddComponent<Outline>();
+    }
+    RectTransform& meter = RectTransform::Create("meter", &canvas.transform());
+    meter.SetLayout(Vec2(0), Vec2(0), Vec2(0.5f), Vec2(900, 1700), Vec2(200, 200));
+    Image& fill = meter.sceneObject().AddComponent<Image>();
+    fill.type = ImageType::Filled;
+    fill.fillMethod = FillMethod::Radial360;
+    fill.SetFillAmount(0.6f);
+    return canvas;
+}
+
+// The UI's geometry for one frame, CPU only (layout, glyphs, outlines, batches).
+void BM_UiGeometry(benchmark::State& state) {
+    Engine engine;
+    engine.input().SetScreenSize({540, 960});
+    Canvas& canvas = BuildHud(static_cast<int>(state.range(0)));
+    Font* font = Font::Default();
+    if (!font) {
+        state.SkipWithError("no font installed");
+        return;
+    }
+    UiMeshBuilder builder;
+    builder.AddCanvas(canvas, Mat4(1.0f), 0.5f, font);  // bakes the font size
+    const auto before = AllocationCounter::Count();
+    for (auto _ : state) {
+        builder.Clear();
+        builder.AddCanvas(canvas, Mat4(1.0f), 0.5f, font);
+        benchmark::DoNotOptimize(builder.TriangleCount());
+    }
+    state.counters["triangles"] = static_cast<double>(builder.TriangleCount());
+    state.counters["batches"] = static_cast<double>(builder.batches().size());
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_UiGeometry)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// A whole 540 × 960 frame of the same UI over a cleared background.
+void BM_RenderUiFrame(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    Engine engine;
+    engine.input().SetScreenSize({540, 960});
+    auto renderer = OffscreenRenderer::Create(540, 960);
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    Camera& camera = SceneObject::Create("camera").AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    BuildHud(static_cast<int>(state.range(0)));
+    renderer->Render();
+    renderer->ReadPixels();
+    const auto before = AllocationCounter::Count();
+    for (auto _ : state) {
+        renderer->Render();
+        benchmark::DoNotOptimize(renderer->GetPixel(270, 480));
+    }
+    state.counters["draw_calls"] = renderer->stats().drawCalls;
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_RenderUiFrame)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// `range(0)` live particles drawn as one instanced batch at 256 × 256.
+void BM_RenderParticles(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    Engine engine;
+    auto renderer = OffscreenRenderer::Create(256, 256);
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    Camera& camera = SceneObject::Create("camera").AddComponent<Camera>();
+    camera.transform().SetPosition({0, 0, -5});
+    ParticleSystem& effect = SceneObject::Create("confetti").AddComponent<ParticleSystem>();
+    effect.settings.maxParticles = static_cast<int>(state.range(0));
+    effect.settings.lifetime = 1000.0f;
+    effect.Emit(static_cast<int>(state.range(0)));
+    renderer->Render();
+    renderer->ReadPixels();
+    const auto before = AllocationCounter::Count();
+    for (auto _ : state) {
+        renderer->Render();
+        benchmark::DoNotOptimize(renderer->GetPixel(128, 128));
+    }
+    state.counters["particles"] = effect.particleCount();
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_RenderParticles)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

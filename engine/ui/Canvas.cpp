@@ -45,6 +45,8 @@ void Canvas::Awake() {
 void Canvas::Update() { Refresh(); }
 
 void Canvas::Refresh() {
+    // A world-space canvas lives in the scene at the pose and size its builder gave it.
+    if (renderMode == RenderMode::WorldSpace) return;
     const Vec2 screen = sceneObject().engine().input().ScreenSize();
     if (applied_ && screen == screenSize_ && match == appliedMatch_) return;
     Apply(screen);

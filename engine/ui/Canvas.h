@@ -24,6 +24,7 @@ class RectTransform;
 class PointerTarget;
 
 enum class CanvasScaleMatch { Width, Height };
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas final : public Component {
 public:
@@ -31,6 +32,10 @@ public:
 
     CanvasScaleMatch match = CanvasScaleMatch::Width;
     int sortingOrder = 0;
+    // ScreenSpaceOverlay draws over the whole screen, after the 3D scene. WorldSpace draws the
+    // tree in the 3D scene (labels over riders): canvas units map to world units through the
+    // canvas object's Transform, at its world position and scale, turned to face the camera.
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
 
     // Creates a root object with a Canvas (and its RectTransform), laid out for the current screen.
     static Canvas& Create(std::string name = "Canvas");

@@ -52,7 +52,7 @@ ContactTracker::ContactTracker() {
     flipped_.reserve(kMaxPoints);
 }
 
-void ContactTracker::Collect(btCollisionDispatcher& dispatcher, long long step) {
+void ContactTracker::Collect(btCollisionDispatcher& dispatcher, long long step, float dt) {
     raw_.clear();
     std::uint32_t order = 0;
     const int manifolds = dispatcher.getNumManifolds();
@@ -65,16 +65,25 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, long long step) 
         if (!tag0 || !tag1) continue;
         // Triggers overlap only when the shapes really do.
         const float limit = (tag0->trigger || tag1->trigger) ? 0.0f : kStaySlop;
+        const bool solid = !(tag0->trigger || tag1->trigger);
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > limit) continue;
             ColliderImpl* a = Resolve(tag0, pt.m_index0);
             ColliderImpl* b = Resolve(tag1, pt.m_index1);
             if (!a || !b || a == b) continue;
+            float separation = pt.getDistance();
+            if (separation > limit) {
+                // A fast body under continuous detection is stopped by a predictive contact while
+                // still apart: it hit if its speed at the step's start would have closed the gap.
+                if (!solid) continue;
+                const float closing = glm::dot(StepStartVelocity(a) - StepStartVelocity(b), ToVec3(pt.m_normalWorldOnB));
+                if (separation + closing * dt > kTouchSlop) continue;
+                separation = kTouchSlop;
+            }
             ContactPoint cp;
             cp.point = ToVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
             cp.normal = ToVec3(pt.m_normalWorldOnB);  // from b toward a
-            cp.separation = pt.getDistance();
+            cp.separation = separation;
             if (a->key > b->key) {
                 std::swap(a, b);
                 cp.normal = -cp.normal;

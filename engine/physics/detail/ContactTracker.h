@@ -25,7 +25,7 @@ class ContactTracker {
 public:
     ContactTracker();
 
-    void Collect(btCollisionDispatcher& dispatcher, long long step);
+    void Collect(btCollisionDispatcher& dispatcher, long long step, float dt);
     void Deliver();
     // Drops the pairs of a collider that left, without exit calls.
     void Forget(const ColliderImpl& c);

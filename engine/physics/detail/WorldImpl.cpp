@@ -391,7 +391,7 @@ void WorldImpl::Step(float dt, long long step) {
     ForgetRollingContacts();
     world_.stepSimulation(dt, 0, dt);
     WriteBodies(dt);
-    contacts_.Collect(dispatcher_, step);
+    contacts_.Collect(dispatcher_, step, dt);
     contacts_.Deliver();
 }
 

@@ -50,8 +50,13 @@ std::unique_ptr<ForwardRenderer> ForwardRenderer::Create(std::string& error) {
     return renderer;
 }
 
+Mat4 ForwardRenderer::ViewProjection(const Camera& camera, const GpuTarget& target) {
+    return camera.ProjectionMatrix(camera.AspectFor(Vec2(target.width, target.height))) * camera.worldToCameraMatrix();
+}
+
 void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
     lastDrawCount_ = 0;
+    lastTriangleCount_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
     // Left-handed world, clockwise front faces, and a projection that keeps the handedness.
@@ -105,8 +110,7 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         return a.order < b.order;
     });
 
-    const Mat4 viewProjection = camera.ProjectionMatrix(camera.AspectFor(Vec2(target.width, target.height))) *
-                                camera.worldToCameraMatrix();
+    const Mat4 viewProjection = ViewProjection(camera, target);
     const Light* light = Light::Main();
     const Vec3 lightColor = light ? Rgb(light->color) * light->intensity : Vec3(0.0f);
     const Vec3 lightDirection = light ? Math::SafeNormalize(light->direction()) : Vec3(0, -1, 0);
@@ -131,7 +135,8 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
     glDepthFunc(GL_LEQUAL);
     for (const DrawItem& item : opaque_) Draw(*item.renderer, ProgramFor(item.material->shader));
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's own alpha stays opaque, so screenshots are too.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : transparent_) Draw(*item.renderer, ProgramFor(item.material->shader));
     glDepthMask(GL_TRUE);
@@ -162,4 +167,5 @@ void ForwardRenderer::Draw(MeshRenderer& renderer, ShaderProgram& program) {
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     if (material.shader == ShaderKind::Sky && !material.transparent) glDepthMask(GL_TRUE);
     ++lastDrawCount_;
+    lastTriangleCount_ += mesh->indexCount / 3;
 }

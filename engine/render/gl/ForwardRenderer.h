@@ -22,8 +22,12 @@ public:
 
     void Render(Camera& camera, const GpuTarget& target);
     GpuResources& resources() { return resources_; }
-    // Renderers drawn by the last Render (visible or not: there is no culling yet).
+    // Renderers drawn by the last Render (visible or not: there is no culling yet), and their triangles.
     int lastDrawCount() const { return lastDrawCount_; }
+    long long lastTriangleCount() const { return lastTriangleCount_; }
+
+    // World → clip space of `camera` for a frame the size of `target`.
+    static Mat4 ViewProjection(const Camera& camera, const GpuTarget& target);
 
 private:
     ForwardRenderer() = default;
@@ -45,4 +49,5 @@ private:
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> transparent_;
     int lastDrawCount_ = 0;
+    long long lastTriangleCount_ = 0;
 };

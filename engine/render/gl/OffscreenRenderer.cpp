@@ -7,11 +7,11 @@
 #include "engine/render/PngEncoder.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/EglContext.h"
-#include "engine/render/gl/ForwardRenderer.h"
+#include "engine/render/gl/FrameRenderer.h"
 
 struct OffscreenRenderer::State {
     std::unique_ptr<EglContext> context;
-    std::unique_ptr<ForwardRenderer> renderer;
+    std::unique_ptr<FrameRenderer> renderer;
     GpuTarget frame;
     bool warnedNoCamera = false;
 
@@ -37,7 +37,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
     auto state = std::make_unique<State>();
     state->context = EglContext::CreateSurfaceless(reason);
     if (!state->context) return fail(reason);
-    state->renderer = ForwardRenderer::Create(reason);
+    state->renderer = FrameRenderer::Create(reason);
     if (!state->renderer) return fail(reason);
     reason = CreateTarget(width, height, state->frame);
     if (!reason.empty()) return fail(reason);
@@ -56,25 +56,21 @@ int OffscreenRenderer::width() const { return state_->frame.width; }
 int OffscreenRenderer::height() const { return state_->frame.height; }
 std::string OffscreenRenderer::Description() const { return state_->context->Description(); }
 int OffscreenRenderer::lastDrawCount() const { return state_->renderer->lastDrawCount(); }
+const FrameStats& OffscreenRenderer::stats() const { return state_->renderer->stats(); }
 
 bool OffscreenRenderer::Render() {
-    Camera* camera = Camera::main();
-    if (!camera) {
-        if (!state_->warnedNoCamera) Log::Error("Offscreen renderer: the scene has no active camera to render");
-        state_->warnedNoCamera = true;
-        return false;
-    }
-    state_->warnedNoCamera = false;
     if (!state_->context->MakeCurrent()) return false;
-    state_->renderer->Render(*camera, state_->frame);
-    return true;
+    const bool hadCamera = state_->renderer->RenderFrame(state_->frame);
+    if (!hadCamera && !state_->warnedNoCamera) Log::Error("Offscreen renderer: the scene has no active camera to render");
+    state_->warnedNoCamera = !hadCamera;
+    return hadCamera;
 }
 
 void OffscreenRenderer::RenderCamera(Camera& camera) {
     if (!state_->context->MakeCurrent()) return;
     const GpuTarget* target = &state_->frame;
     if (camera.targetTexture) target = state_->renderer->resources().Prepare(*camera.targetTexture);
-    if (target) state_->renderer->Render(camera, *target);
+    if (target) state_->renderer->RenderCamera(camera, *target);
 }
 
 bool OffscreenRenderer::ReadPixels(const RenderTexture* source, int x, int y, int w, int h,

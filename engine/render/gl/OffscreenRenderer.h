@@ -1,5 +1,5 @@
 #pragma once
-// Renders the current engine's main camera into an offscreen frame of a fixed size through EGL
+// Renders the current engine's main camera and UI into an offscreen frame of a fixed size through EGL
 // on Mesa's surfaceless platform: no window or display server needed, so screenshots work on
 // any machine. While it lives it is the current RenderBackend (texture uploads, camera renders
 // and read-backs go to it); destroying it puts the previous backend back.
@@ -15,6 +15,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/FrameStats.h"
 
 class OffscreenRenderer final : public RenderBackend {
 public:
@@ -28,15 +29,19 @@ public:
     // Renderer and driver, e.g. "OpenGL ES 3.2 Mesa 22.3.6 | llvmpipe ...".
     std::string Description() const;
 
-    // Draws Camera::main() into the frame. False (and the frame left as it was) without a camera.
+    // Draws a whole frame: Camera::main()'s view with its particles and world-space canvases,
+    // then the screen-space canvases over it. Without a camera the canvases are drawn over
+    // black, the lack is reported once, and the result is false.
     bool Render();
     // The frame as RGBA8, rows from the bottom.
     std::vector<std::uint8_t> ReadPixels() const;
     Color GetPixel(int x, int y) const;
     // Writes the frame as a PNG; the error text when that fails.
     std::optional<std::string> SaveScreenshot(const std::string& path) const;
-    // Renderers drawn by the last render.
+    // Mesh renderers drawn by the last render.
     int lastDrawCount() const;
+    // Draw calls and triangles of the last Render.
+    const FrameStats& stats() const;
 
     // RenderBackend.
     void UploadTexture(Texture2D& texture) override;

@@ -115,6 +115,62 @@ void main() {
 }
 )";
 
+const char* const uiVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const uiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUV) * vColor;
+}
+)";
+
+// Four vertices per instance (a strip), spread along the camera's right and up.
+const char* const particleVertex = R"(#version 300 es
+layout(location = 0) in vec4 aCentreSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUV = corner;
+    vColor = aColor;
+    vec2 offset = (corner - 0.5) * aCentreSize.w;
+    vec3 world = aCentreSize.xyz + uCameraRight * offset.x + uCameraUp * offset.y;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const particleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUV) * uColor * vColor;
+}
+)";
+
 int ModeOf(ShaderKind kind) {
     switch (kind) {
         case ShaderKind::Lit: return 0;
@@ -135,5 +191,9 @@ std::string SurfaceFragment(ShaderKind kind) {
 
 std::string SkyVertex() { return skyVertex; }
 std::string SkyFragment() { return skyFragment; }
+std::string UiVertex() { return uiVertex; }
+std::string UiFragment() { return uiFragment; }
+std::string ParticleVertex() { return particleVertex; }
+std::string ParticleFragment() { return particleFragment; }
 
 }  // namespace ShaderSources

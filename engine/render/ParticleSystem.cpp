@@ -1,0 +1,121 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
+
+namespace {
+constexpr float kGravity = 9.81f;
+}
+
+void ParticleSystem::Awake() {
+    EnsurePool();
+    rng_ = settings.seed != 0 ? settings.seed : 1u;
+    if (settings.playOnAwake) Play(false);
+}
+
+void ParticleSystem::EnsurePool() {
+    const int capacity = std::max(0, settings.maxParticles);
+    if (static_cast<int>(pool_.size()) == capacity) return;
+    pool_.resize(static_cast<std::size_t>(capacity));
+    count_ = std::min(count_, capacity);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+            if (child != this) child->Play(false);
+    }
+    EnsurePool();
+    playing_ = true;
+    emitting_ = true;
+    cycleTime_ = 0.0f;
+    emitDebt_ = 0.0f;
+    Emit(settings.burstCount);
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+            if (child != this) child->Stop(false);
+    }
+    playing_ = false;
+    emitting_ = false;
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+            if (child != this) child->Clear(false);
+    }
+    count_ = 0;
+}
+
+void ParticleSystem::Emit(int count) {
+    EnsurePool();
+    for (int i = 0; i < count && count_ < capacity(); ++i) SpawnOne();
+}
+
+float ParticleSystem::NextUnit() {
+    // xorshift32: each effect has its own stream, so effects never disturb the game's draws.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::SpawnOne() {
+    // A direction inside the cone about the object's +y, uniform over the cone's cap.
+    const float spread = Math::Clamp(settings.spreadAngle, 0.0f, 180.0f) * Math::Deg2Rad;
+    const float cosMax = std::cos(spread);
+    const float cosTheta = 1.0f - NextUnit() * (1.0f - cosMax);
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = NextUnit() * 2.0f * Math::Pi;
+    const Vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+
+    Particle& p = pool_[static_cast<std::size_t>(count_++)];
+    p.position = transform().position();
+    p.velocity = transform().TransformDirection(local) * settings.speed;
+    p.color = settings.color;
+    p.size = settings.size;
+    p.age = 0.0f;
+    p.lifetime = std::max(settings.lifetime, 1e-4f);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0.0f) return;
+    // Age, move and drop the dead by swapping the last live particle into their place.
+    const Vec3 pull(0.0f, -kGravity * settings.gravity, 0.0f);
+    for (int i = 0; i < count_;) {
+        Particle& p = pool_[static_cast<std::size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = pool_[static_cast<std::size_t>(--count_)];
+            continue;
+        }
+        p.velocity += pull * dt;
+        p.position += p.velocity * dt;
+        p.size = settings.size * Math::LerpUnclamped(1.0f, settings.endSizeFactor, p.age / p.lifetime);
+        ++i;
+    }
+
+    if (emitting_) {
+        float emitTime = dt;
+        cycleTime_ += dt;
+        if (!settings.looping && cycleTime_ >= settings.duration) {
+            emitTime -= cycleTime_ - settings.duration;
+            emitting_ = false;
+        } else if (settings.looping && settings.duration > 0.0f) {
+            cycleTime_ = std::fmod(cycleTime_, settings.duration);
+        }
+        emitDebt_ += std::max(0.0f, emitTime) * std::max(0.0f, settings.emissionRate);
+        const int due = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(due);
+        Emit(due);
+    }
+    if (!emitting_ && count_ == 0) playing_ = false;
+}
+
+void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }

@@ -1,0 +1,87 @@
+#include "engine/render/gl/ParticleRenderer.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/ShaderSources.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+constexpr int FloatsPerInstance = 8;
+}
+
+std::unique_ptr<ParticleRenderer> ParticleRenderer::Create(std::string& error) {
+    std::unique_ptr<ParticleRenderer> renderer(new ParticleRenderer());
+    renderer->program_ =
+        ShaderProgram::Build("particles", ShaderSources::ParticleVertex(), ShaderSources::ParticleFragment(), error);
+    if (!renderer->program_) return nullptr;
+    glGenVertexArrays(1, &renderer->vertexArray_);
+    glGenBuffers(1, &renderer->instanceBuffer_);
+    glBindVertexArray(renderer->vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, renderer->instanceBuffer_);
+    const GLsizei stride = FloatsPerInstance * sizeof(float);
+    glEnableVertexAttribArray(ShaderSources::ParticleCentre);
+    glVertexAttribPointer(ShaderSources::ParticleCentre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(ShaderSources::ParticleCentre, 1);
+    glEnableVertexAttribArray(ShaderSources::ParticleColor);
+    glVertexAttribPointer(ShaderSources::ParticleColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(ShaderSources::ParticleColor, 1);
+    glBindVertexArray(0);
+    return renderer;
+}
+
+ParticleRenderer::~ParticleRenderer() {
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void ParticleRenderer::Draw(const Camera& camera, const Mat4& viewProjection, GpuResources& resources,
+                            FrameStats& stats) {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return;
+    bool begun = false;
+    for (SceneObject* object : engine->objects()) {
+        if (!object || object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
+        const ParticleSystem* effect = object->GetComponent<ParticleSystem>();
+        if (!effect || !effect->enabled() || effect->particleCount() == 0) continue;
+        if (!begun) {
+            begun = true;
+            program_->Use();
+            program_->Set("uViewProjection", viewProjection);
+            program_->Set("uCameraRight", camera.transform().right());
+            program_->Set("uCameraUp", camera.transform().up());
+            program_->Set("uTexture", 0);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(vertexArray_);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        const int count = effect->particleCount();
+        instances_.resize(static_cast<std::size_t>(count) * FloatsPerInstance);
+        const Particle* particles = effect->particles();
+        for (int i = 0; i < count; ++i) {
+            const Particle& p = particles[i];
+            float* v = &instances_[static_cast<std::size_t>(i) * FloatsPerInstance];
+            const float values[FloatsPerInstance] = {p.position.x, p.position.y, p.position.z, p.size,
+                                                     p.color.r,    p.color.g,    p.color.b,    p.color.a};
+            std::copy(std::begin(values), std::end(values), v);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                     GL_STREAM_DRAW);
+        const Material* material = effect->material.get();
+        program_->Set("uColor", material ? material->color : Color::White());
+        glBindTexture(GL_TEXTURE_2D, resources.Prepare(material ? material->mainTexture.get() : nullptr));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        stats.Add(1, 2LL * count);
+    }
+    if (!begun) return;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Draws the live particles of every active ParticleSystem as camera-facing quads, one instanced
+// draw per effect: each particle's centre, size and colour go to the device as one instance,
+// tinted by the effect's material colour and texture (white without a material). Alpha blended,
+// depth-tested against the scene, not writing depth.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/FrameStats.h"
+#include "engine/render/gl/GpuResources.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+class Camera;
+
+class ParticleRenderer {
+public:
+    static std::unique_ptr<ParticleRenderer> Create(std::string& error);
+    ~ParticleRenderer();
+    ParticleRenderer(const ParticleRenderer&) = delete;
+    ParticleRenderer& operator=(const ParticleRenderer&) = delete;
+
+    void Draw(const Camera& camera, const Mat4& viewProjection, GpuResources& resources, FrameStats& stats);
+
+private:
+    ParticleRenderer() = default;
+
+    std::unique_ptr<ShaderProgram> program_;
+    GLuint vertexArray_ = 0;
+    GLuint instanceBuffer_ = 0;
+    std::vector<float> instances_;  // centre xyz, size, colour rgba per particle
+};

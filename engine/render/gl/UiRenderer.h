@@ -1,0 +1,48 @@
+#pragma once
+// Draws the UI canvases with one shader (texture × vertex colour, alpha blended): screen-space
+// canvases stretched over the whole target, lowest sortingOrder first and, at equal order, in
+// creation order; world-space canvases inside the 3D view, depth-tested against the scene
+// without writing depth. Geometry comes from UiMeshBuilder each frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/UiMeshBuilder.h"
+#include "engine/render/gl/FrameStats.h"
+#include "engine/render/gl/GpuResources.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+class Camera;
+class Canvas;
+enum class RenderMode;
+
+class UiRenderer {
+public:
+    // nullptr, with the reason in `error`, when the shader does not build.
+    static std::unique_ptr<UiRenderer> Create(std::string& error);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    void DrawOverlay(const GpuTarget& target, GpuResources& resources, FrameStats& stats);
+    void DrawWorld(const Camera& camera, const Mat4& viewProjection, const GpuTarget& target, GpuResources& resources,
+                   FrameStats& stats);
+
+    // The root canvases of the current engine drawn in `mode`, in drawing order.
+    static void CollectCanvases(RenderMode mode, std::vector<Canvas*>& out);
+    // Canvas space → world space for a world-space canvas: at its object's world position and
+    // scale, turned to face the camera.
+    static Mat4 WorldPlacement(const Canvas& canvas, const Camera& camera);
+
+private:
+    UiRenderer() = default;
+    void Submit(const Mat4& projection, GpuResources& resources, FrameStats& stats);
+
+    UiMeshBuilder builder_;
+    std::vector<Canvas*> canvases_;
+    std::unique_ptr<ShaderProgram> program_;
+    GLuint vertexArray_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+};

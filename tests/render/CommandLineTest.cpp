@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+        std::string screenshot;  // empty: none
+        bool stats;
+        bool headless;
+        int frames;  // -1: none
+    } cases[] = {
+        {{}, "", "", false, false, -1},
+        {{"--screenshot", "shot.png"}, "", "shot.png", false, false, -1},
+        {{"--headless", "--screenshot", "a.png", "--stats", "--frames", "5"}, "", "a.png", true, true, 5},
+        {{"--stats"}, "", "", true, false, -1},
+        {{"--screenshot"}, "--screenshot needs a value", "", false, false, -1},
+        {{"--screenshot", ""}, "--screenshot needs a file name", "", false, false, -1},
+        {{"--stats=yes"}, "unknown option '--stats=yes'", "", false, false, -1},
+        {{"--frames", "-1"}, "--frames needs a non-negative whole number, not '-1'", "", false, false, -1},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        const std::string where = c.args.empty() ? "(no arguments)" : c.args.front();
+        EXPECT_EQ(r.error, c.error) << where;
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(r.options.screenshot.value_or(""), c.screenshot) << where;
+        EXPECT_EQ(r.options.stats, c.stats) << where;
+        EXPECT_EQ(r.options.headless, c.headless) << where;
+        EXPECT_EQ(r.options.frames.value_or(-1), c.frames) << where;
+    }
+    EXPECT_NE(std::string(UsageText()).find("--screenshot FILE"), std::string::npos);
+}
+
+}  // namespace
