@@ -4,10 +4,14 @@
 #include <utility>
 
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/race/FinishLineSegment.h"
+#include "game/race/Pillow.h"
+#include "game/rider/Avatar.h"
+#include "game/rider/AvatarCollider.h"
 
 namespace {
 
@@ -19,6 +23,31 @@ std::string GeneralNumber(float value) {
 }
 
 }  // namespace
+
+// Every entry of a rider's collider counts: the line keeps no record of who has crossed.
+void FinishLineTrigger::OnTriggerEnter(Collider& other) {
+    AvatarCollider* relay = other.GetComponent<AvatarCollider>();
+    if (relay == nullptr || !relay->avatar) return;
+    Avatar& rider = *relay->avatar;
+    Pillow* pillow = nullptr;
+    if (rider.isPlayer) {
+        pillow = playerPillow.Get();
+    } else if (clonePillow.build) {
+        SceneObject& copy = Instantiate(clonePillow);
+        const float yaw = static_cast<float>(Random::Range(0, 360));
+        copy.transform().SetRotation(Math::EulerToQuat(Vec3(0, yaw, 0)) * copy.transform().rotation());
+        pillow = copy.GetComponent<Pillow>();
+    }
+    rider.OnFinishLineCrossed();
+    if (pillow == nullptr) return;
+    pillow->SetAvatar(&rider);
+    pillows.push_back(pillow);
+}
+
+void FinishLineTrigger::StopPillowMeters() {
+    for (const Ref<Pillow>& p : pillows)
+        if (p) p->StopMeter();
+}
 
 void FinishLineTrigger::DistributeFinishLineSegments() {
     const int n = static_cast<int>(finishLineSegments.size());

@@ -1,19 +1,29 @@
 #pragma once
 // The finish line of a level: a trigger volume followed by a row of multiplier segments, each
-// with its label. The segments are laid out in a new random order every level, once the loader
-// has moved the area to the end of the track. Handing riders their pillows comes with the rider.
+// with its label. Every rider crossing it gets a pillow that follows it to rest; the segments are
+// laid out in a new random order every level, once the loader has moved the area to the end of
+// the track.
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
 
 class FinishLineSegment;
+class Pillow;
 class Text;
 
 class FinishLineTrigger final : public Component {
 public:
+    Ref<Pillow> playerPillow;  // placed in the scene
+    Template clonePillow;      // one copy per bot that crosses
     std::vector<Ref<FinishLineSegment>> finishLineSegments;
     std::vector<Ref<Text>> finishLineTexts;  // one per segment, not shuffled
+    std::vector<Ref<Pillow>> pillows;        // handed out so far, in order of crossing
+
+    void OnTriggerEnter(Collider& other) override;
+    // Freezes the distance readouts of the pillows handed out so far.
+    void StopPillowMeters();
 
     // Shuffles the segments and places them end to end along local x from 0, each label centred
     // over its segment.

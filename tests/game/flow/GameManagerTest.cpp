@@ -153,8 +153,8 @@ TEST_F(GameManagerTest, KeyNCompletesTheLevelFromTheMenu) {
     EXPECT_EQ(m.LevelProgress, 1);
     EXPECT_EQ(Showing(), "m-l---");
     EXPECT_EQ(gameUi->levelCompleteUi->endingPosition, 1);
-    EXPECT_EQ(gameUi->levelCompleteUi->paintPoints, 2000);
-    EXPECT_EQ(gameUi->levelCompleteUi->pointsMultiplier, 2.0f);
+    EXPECT_EQ(gameUi->levelCompleteUi->paintPoints, 2000.0f);
+    EXPECT_EQ(gameUi->levelCompleteUi->paintPointsMultiplier, 2.0f);
     Frames(1);
     EXPECT_EQ(m.LevelProgress, 1) << "one press, one completion";
 }

@@ -1,0 +1,51 @@
+#include "game/ui/HudUi.h"
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+// A whole number with its thousands grouped, as the game's English culture prints it.
+std::string Grouped(long long value) {
+    const std::string digits = std::to_string(value);
+    const std::size_t first = value < 0 ? 1 : 0;  // after the sign
+    std::string out(digits, 0, first);
+    for (std::size_t i = first; i < digits.size(); ++i) {
+        if (i > first && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void HudUi::Init(int level) {
+    if (currentLevelText) currentLevelText->SetText(std::to_string(level));
+    if (nextLevelText) nextLevelText->SetText(std::to_string(static_cast<long long>(level) + 1));
+    SetProgressT(0.0f);
+}
+
+void HudUi::SetProgressT(float t) {
+    if (fillNode && progressFillFrom && progressFillTo) {
+        const Vec3 from = progressFillFrom->transform().position();
+        const Vec3 to = progressFillTo->transform().position();
+        fillNode->transform().SetPosition(Math::Lerp(from, to, t));
+    }
+    if (progressFill) progressFill->SetFillAmount(t);
+}
+
+void HudUi::SetPaintScore(int score) {
+    if (paintScore) paintScore->SetText(Grouped(score));
+}
+
+void HudUi::SetPaintScoreTextColor(Color color) {
+    if (paintScore) paintScore->color = color;
+}
+
+void HudUi::SetLevelFillColor(Color color) {
+    if (progressFill) progressFill->color = color;
+}
