@@ -13,11 +13,13 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: tubeslide [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
-           "  --headless      run without a window, frames of 1/60 s as fast as possible\n"
-           "  --data-dir DIR  keep the store, save files and screenshots in DIR\n"
-           "  --seed N        seed every random draw (same seed, same inputs: same run)\n"
-           "  --frames N      stop after N frames\n";
+    return "usage: tubeslide [--headless] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE] [--stats]\n"
+           "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
+           "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
+           "  --seed N           seed every random draw (same seed, same inputs: same run)\n"
+           "  --frames N         stop after N frames\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG (headless: rendered at 540x960)\n"
+           "  --stats            print draw calls, triangles and frame times at exit\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -60,6 +62,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.frames = frames;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--screenshot needs a file name";
+                return r;
+            }
+            r.options.screenshot = v;
+        } else if (a == "--stats") {
+            r.options.stats = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -10,6 +10,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<unsigned long long> seed;
     std::optional<int> frames;  // stop after this many frames
+    std::optional<std::string> screenshot;  // PNG of the last frame
+    bool stats = false;                     // draw calls, triangles and frame times at exit
 };
 
 struct ParseResult {

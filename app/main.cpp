@@ -1,18 +1,20 @@
-// tubeslide: the game. Headless runs step frames of 1/60 s as fast as they can.
+// tubeslide: the game. In a window when there is a display, otherwise (or with --headless)
+// headless, stepping frames of 1/60 s as fast as they can.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/HeadlessLoop.h"
+#include "app/WindowLoop.h"
 #include "content/Content.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/SceneManager.h"
 
 int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,7 +27,6 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    if (!options.headless) Log::Info("the window is not built yet: running headless");
 
     if (options.dataDir) Paths::SetDataDir(*options.dataDir);
     if (const auto error = Paths::EnsureDataDir()) {
@@ -34,12 +35,13 @@ int main(int argc, char** argv) {
     }
     KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
     if (options.seed) Random::InitState(*options.seed);
-    Clock::SetMode(Clock::Mode::Simulated);
 
     Engine engine;
     Content::Register(engine);
-    engine.scenes().LoadScene(0);
-    const int frames = options.frames.value_or(120);
-    for (int i = 0; i < frames; ++i) engine.StepFrame(1.0f / 60.0f);
-    return 0;
+    if (!options.headless) {
+        std::string why;
+        if (auto window = SdlWindow::Open(WindowSettings{}, why)) return WindowLoop::Run(engine, *window, options);
+        Log::Info("tubeslide: " + why + ": running headless");
+    }
+    return HeadlessLoop::Run(engine, options);
 }

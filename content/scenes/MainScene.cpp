@@ -1,6 +1,10 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/audio/GameSounds.h"
+#include "content/scenes/HudScreen.h"
+#include "content/scenes/LevelCompleteScreen.h"
+#include "content/scenes/SkinColorScreen.h"
+#include "content/scenes/TutorialScreen.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Engine.h"
@@ -46,15 +50,6 @@ void BuildMainMenu(MainMenuUi& menu) {
     Label("Hint", t, Vec2(0.5f, 0.30f), Vec2(900, 100), "HOLD TO RIDE, RELEASE TO JUMP", 52.0f, kInk);
     MainMenuUi* m = &menu;
     FaceButton("ColorsButton", t, Vec2(0.86f, 0.08f), Vec2(220, 150), "COLORS", [m] { m->OnColorsButtonClicked(); });
-}
-
-void BuildLevelComplete(LevelCompleteUi& screen, GameManager& manager) {
-    Transform& t = screen.transform();
-    Image& shade = Stretched("Shade", t).sceneObject().AddComponent<Image>();
-    shade.color = Color(0.05f, 0.08f, 0.15f, 0.55f);
-    Panel("Card", t, Vec2(0.5f, 0.55f), Vec2(900, 1100), kPanel).raycastTarget = false;
-    GameManager* m = &manager;
-    FaceButton("ContinueButton", t, Vec2(0.5f, 0.14f), Vec2(560, 170), "CONTINUE", [m] { m->OnContinueButtonPressed(); });
 }
 
 void BuildGameOver(GameOverUi& screen, GameManager& manager) {
@@ -114,19 +109,26 @@ void Build() {
     manager.gameUi = &ui;
     BuildAudio(managerObject.transform());
     managerObject.AddComponent<AnalyticsManager>();
+    BuildSkinColorManager(managerObject.transform());
 
-    ui.hudUi = &AddScreen<HudUi>("Hud", c, ui);
+    HudUi& hud = AddScreen<HudUi>("Hud", c, ui);
+    BuildHudScreen(hud, ui);
+    ui.hudUi = &hud;
     MainMenuUi& menu = AddScreen<MainMenuUi>("MainMenu", c, ui);
     BuildMainMenu(menu);
     ui.mainMenuUi = &menu;
-    ui.tutorialUi = &AddScreen<TutorialUi>("Tutorial", c, ui);
+    TutorialUi& tutorial = AddScreen<TutorialUi>("Tutorial", c, ui);
+    BuildTutorialScreen(tutorial, ui);
+    ui.tutorialUi = &tutorial;
     LevelCompleteUi& complete = AddScreen<LevelCompleteUi>("LevelComplete", c, ui);
-    BuildLevelComplete(complete, manager);
+    BuildLevelCompleteScreen(complete, ui, manager);
     ui.levelCompleteUi = &complete;
     GameOverUi& over = AddScreen<GameOverUi>("GameOver", c, ui);
     BuildGameOver(over, manager);
     ui.gameOverUi = &over;
-    ui.skinColorUi = &AddScreen<SkinColorUi>("SkinColor", c, ui);
+    SkinColorUi& skins = AddScreen<SkinColorUi>("SkinColor", c, ui);
+    BuildSkinColorScreen(skins, ui);
+    ui.skinColorUi = &skins;
     BuildFloatingTexts(ui, c);
     BuildBanner(ui, c);
 

@@ -6,15 +6,23 @@
 #include <map>
 #include <memory>
 
+#include "content/templates/TrackObjectTemplates.h"
 #include "content/track/TrackItem.h"
 #include "content/track/TrackTube.h"
 #include "engine/core/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineCurve.h"
 #include "game/level/LevelSegment.h"
+#include "game/paint/TubePainter.h"
+#include "game/track/LockAvatarRotation.h"
+#include "game/track/Turbo.h"
 
 namespace TrackPieces {
 namespace {
@@ -24,6 +32,7 @@ struct BuiltPiece {
     TrackPieceData data;
     std::vector<SplineCurve> rails;
     std::vector<std::shared_ptr<const TubeMesh>> tubes;
+    std::vector<std::shared_ptr<Mesh>> tubeMeshes;  // the same tubes, for drawing
     Vec3 lowest{0.0f};
 };
 
@@ -73,6 +82,47 @@ const char* ObjectName(TrackItemKind kind) {
     return "Item";
 }
 
+const std::shared_ptr<Material>& TubeMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>(ShaderKind::Tube);
+        m->name = "Tube";
+        m->cull = CullMode::Off;
+        return m;
+    }();
+    return material;
+}
+
+std::shared_ptr<Mesh> ToRenderMesh(const TubeMesh& tube, const std::string& name) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = name;
+    mesh->SetVertices(tube.positions);
+    mesh->SetNormals(tube.normals);
+    mesh->SetUV(tube.uvs);
+    mesh->SetTriangles(tube.indices);
+    return mesh;
+}
+
+// The marker becomes the real thing: its component and look, with the piece's tunables.
+void DressItem(TrackItem& item) {
+    SceneObject& marker = item.sceneObject();
+    switch (item.kind) {
+    case TrackItemKind::Turbo: {
+        Turbo& pad = TrackObjectTemplates::BuildTurboPad(marker, item.size);
+        pad.boost = item.boost;
+        pad.lockRotationTimer = item.lockRotationTimer;
+        pad.setSpeed = item.setSpeed;
+        pad.spline = item.RideSpline();
+        break;
+    }
+    case TrackItemKind::Coil: TrackObjectTemplates::BuildCoil(marker, item.size); break;
+    case TrackItemKind::Box: TrackObjectTemplates::BuildBox(marker, item.size, item.mass); break;
+    case TrackItemKind::RotationLock:
+        TrackObjectTemplates::BuildLockZone(marker, item.size).lockTime = item.lockTime;
+        break;
+    case TrackItemKind::Tutorial: break;
+    }
+}
+
 void BuildItem(const BuiltPiece& piece, const TrackItemData& data, int number, SceneObject& root) {
     const auto railIndex = static_cast<std::size_t>(data.rail);
     const SplineCurve& rail = piece.rails[railIndex];
@@ -106,6 +156,7 @@ void BuildItem(const BuiltPiece& piece, const TrackItemData& data, int number, S
         for (const Vec3 p : data.ride) points.push_back({toLocal * (p - position), toLocal * Vec3(0, 1, 0)});
         marker.AddComponent<Spline>().SetPoints(std::move(points));
     }
+    DressItem(item);
 }
 
 void Build(const BuiltPiece& piece, SceneObject& root) {
@@ -118,6 +169,12 @@ void Build(const BuiltPiece& piece, SceneObject& root) {
         TrackTube& tube = tubeObject.AddComponent<TrackTube>();
         tube.shape = rail.tube;
         tube.mesh = piece.tubes[i];
+        // Seen from inside while riding and from outside in the distance: both faces drawn.
+        MeshRenderer& renderer = tubeObject.AddComponent<MeshRenderer>();
+        renderer.mesh = piece.tubeMeshes[i];
+        renderer.SetSharedMaterial(TubeMaterial());
+        tubeObject.AddComponent<MeshCollider>().SetMesh(tube.mesh->positions, tube.mesh->indices);
+        tubeObject.AddComponent<TubePainter>();
     }
     // Dips reach below the rail ends, so the floor slab and the fog go by the marked point.
     SceneObject& lowest = SceneObject::Create("Lowest", &root.transform());
@@ -145,6 +202,7 @@ const Template& Register(TrackPieceData data) {
         curve.SetPoints(ToSplinePoints(rail.points));
         piece->tubes.push_back(
             std::make_shared<const TubeMesh>(TubeMesh::Build(curve, rail.tube, ResolutionFor(rail.tube))));
+        piece->tubeMeshes.push_back(ToRenderMesh(*piece->tubes.back(), data.name + "/" + rail.name));
         piece->rails.push_back(std::move(curve));
     }
     piece->lowest = LowestOf(piece->rails);

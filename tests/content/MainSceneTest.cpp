@@ -62,19 +62,20 @@ TEST_F(MainSceneTest, StartsAtTheMenuWithEveryOtherScreenHidden) {
 }
 
 TEST_F(MainSceneTest, TheColoursButtonTakesItsPressAndTheCanvasTakesTheRest) {
+    Tap(Vec2(0.5f, 0.5f));
+    EXPECT_EQ(downs, 1) << "the menu leaves the canvas free";
     Tap(Vec2(0.86f, 0.08f));
-    EXPECT_EQ(downs, 0);
+    EXPECT_EQ(downs, 1);
     EXPECT_TRUE(ui->skinColorUi->IsShowing());
     EXPECT_FALSE(ui->mainMenuUi->IsShowing());
-    Tap(Vec2(0.5f, 0.5f));
-    EXPECT_EQ(downs, 1);
 }
 
 TEST_F(MainSceneTest, ResultsAndRestartButtonsReachTheManager) {
     GameManager& manager = *GameManager::Instance;
     manager.OnLevelCompleted(2, 300, 1.5f);
     ASSERT_TRUE(ui->levelCompleteUi->IsShowing());
-    Tap(Vec2(0.5f, 0.14f));
+    Seconds(8.0f);  // the results sequence ends with the continue button
+    Tap(Vec2(0.5f, 0.075f));
     EXPECT_EQ(downs, 0) << "the results screen covers the canvas";
     EXPECT_FALSE(ui->levelCompleteUi->IsShowing());
     EXPECT_EQ(ui->mainMenuUi->levelText->text(), "LEVEL 1");

@@ -1,0 +1,80 @@
+#include "app/WindowLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/LoopStats.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/gl/ScreenRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+
+namespace WindowLoop {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double MsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void SaveScreenshot(const ScreenRenderer& renderer, const std::string& path) {
+    if (const auto error = renderer.SaveScreenshot(path)) Log::Error("Screenshot not written: " + *error);
+    else Log::Info("screenshot written to " + path);
+}
+
+}  // namespace
+
+int Run(Engine& engine, SdlWindow& window, const Options& options) {
+    Clock::SetMode(Clock::Mode::System);
+    Log::Info("window: " + window.Description());
+    window.PollEvents(engine);  // the screen size, before the scene lays its canvas out
+    engine.scenes().LoadScene(0);
+
+    ScreenRenderer& renderer = window.renderer();
+    LoopStats stats;
+    auto last = SteadyClock::now();
+    int frame = 0;
+    const auto done = [&] {
+        return window.QuitRequested() || Application::Instance().IsQuitRequested() ||
+               (options.frames && frame >= *options.frames);
+    };
+    while (!done()) {
+        const auto start = SteadyClock::now();
+        const float dt = frame == 0 ? 1.0f / 60.0f
+                                    : std::min(static_cast<float>(MsBetween(last, start) / 1000.0), kMaxFrameSeconds);
+        last = start;
+        window.PollEvents(engine);
+        engine.StepFrame(dt);
+        const auto renderStart = SteadyClock::now();
+        renderer.Render();
+        const auto renderEnd = SteadyClock::now();
+        stats.AddFrame(MsBetween(start, renderEnd), MsBetween(renderStart, renderEnd), &renderer.stats());
+        if (engine.input().KeyPressedThisFrame(Key::F12)) {
+            const std::string name = "screenshot-" + std::to_string(Clock::UtcNowTicks()) + ".png";
+            SaveScreenshot(renderer, (Paths::DataDir() / name).string());
+        }
+        window.Present();
+        ++frame;
+
+        const int fps = Application::Instance().TargetFrameRate();
+        if (fps > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / fps));
+    }
+
+    if (options.screenshot) {
+        // What was presented is gone from the back buffer: draw the last state once more.
+        renderer.Render();
+        SaveScreenshot(renderer, *options.screenshot);
+    }
+    if (options.stats) std::fputs(stats.Summary().c_str(), stdout);
+    return 0;
+}
+
+}  // namespace WindowLoop

@@ -1,0 +1,48 @@
+#include "content/scenes/Environments.h"
+
+#include "content/templates/Decorations.h"
+
+namespace Environments {
+namespace {
+
+RenderLook Look(Color skyTop, Color skyBottom, Color ambientSky, Color ambientGround, Color fog, float fogEnd) {
+    RenderLook look;
+    look.skyTopColor = skyTop;
+    look.skyBottomColor = skyBottom;
+    look.ambientSkyColor = ambientSky;
+    look.ambientEquatorColor = (ambientSky + ambientGround) * 0.5f;
+    look.ambientGroundColor = ambientGround;
+    look.fog = true;
+    look.fogMode = FogMode::Linear;
+    look.fogColor = fog;
+    look.fogStartDistance = 40.0f;
+    look.fogEndDistance = fogEnd;
+    return look;
+}
+
+}  // namespace
+
+Environment ForScene(int sceneNumber) {
+    switch (sceneNumber) {
+    case 2:
+        return {"Desert canyon",
+                Look(Color::FromHex(0x4f8fd6), Color::FromHex(0xf6d8a8), Color::FromHex(0xb9c7d8),
+                     Color::FromHex(0x9a6a44), Color::FromHex(0xf1d2a2), 220.0f),
+                Color::FromHex(0xfff1d6), 1.05f, Vec3(45, -30, 0), Color::FromHex(0xd9a066),
+                Color::FromHex(0xf1d2a2), Decorations::Desert()};
+    case 3:
+        return {"Snowy peaks",
+                Look(Color::FromHex(0x5b86c9), Color::FromHex(0xe4eef8), Color::FromHex(0xcfdcec),
+                     Color::FromHex(0x8e9bb0), Color::FromHex(0xe2ebf5), 200.0f),
+                Color::FromHex(0xeef4ff), 0.95f, Vec3(35, 20, 0), Color::FromHex(0xeaf1f8),
+                Color::FromHex(0xe2ebf5), Decorations::Snow()};
+    default:
+        return {"Green hills",
+                Look(Color::FromHex(0x49a4ee), Color::FromHex(0xd3efff), Color::FromHex(0xbfd8ee),
+                     Color::FromHex(0x6d8f4e), Color::FromHex(0xcfeafb), 240.0f),
+                Color::FromHex(0xfff8e8), 1.0f, Vec3(50, -20, 0), Color::FromHex(0x7cc95a),
+                Color::FromHex(0xcfeafb), Decorations::Hills()};
+    }
+}
+
+}  // namespace Environments

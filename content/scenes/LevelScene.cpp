@@ -1,0 +1,337 @@
+#include "content/scenes/LevelScene.h"
+
+#include <memory>
+
+#include "content/meshes/Primitives.h"
+#include "content/scenes/Environments.h"
+#include "content/templates/RiderTemplate.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/camera/GameCamera.h"
+#include "game/level/Fog.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/SegmentSplit.h"
+#include "game/race/FinishLineSegment.h"
+#include "game/race/Bot.h"
+#include "game/race/FinishLineTrigger.h"
+#include "game/race/JumpingPeople.h"
+#include "game/race/LevelManager.h"
+#include "game/race/Pillow.h"
+#include "game/rider/Avatar.h"
+
+namespace LevelScene {
+namespace {
+
+constexpr int kFloorLayer = 9;
+constexpr int kIgnoreRaycastLayer = 2;
+// The finish run-out: multipliers in a row, shuffled every level.
+constexpr float kMultipliers[] = {1.0f, 1.5f, 2.0f, 3.0f, 5.0f};
+constexpr float kSegmentLength = 12.0f;
+constexpr float kRunOutWidth = 10.0f;
+
+std::shared_ptr<Material> Lit(Color color, const char* name) {
+    auto m = std::make_shared<Material>(ShaderKind::Lit);
+    m->name = name;
+    m->color = color;
+    return m;
+}
+
+// A unit box spanning x 0..1 (so scaling along x grows it from its left edge), y and z ±0.5.
+std::shared_ptr<Mesh> EdgeBox() {
+    static const std::shared_ptr<Mesh> mesh = [] {
+        MeshBuilder b;
+        b.Box(Vec3(1.0f), Color::White(), MeshPlace{Vec3(0.5f, 0, 0)});
+        return b.Build("EdgeBox");
+    }();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> CentredBox() {
+    static const std::shared_ptr<Mesh> mesh = [] {
+        MeshBuilder b;
+        b.Box(Vec3(1.0f), Color::White());
+        return b.Build("Box");
+    }();
+    return mesh;
+}
+
+Template SplitTemplate(SegmentSplit::TriggerType type) {
+    return Template{type == SegmentSplit::TriggerType::ENTER ? "SplitEnter" : "SplitExit", [type](SceneObject& root) {
+                        // A wall of trigger across every lane, just past the join.
+                        SceneObject& trigger = SceneObject::Create("Trigger", &root.transform());
+                        trigger.SetLayer(kIgnoreRaycastLayer);
+                        trigger.transform().SetLocalPosition(Vec3(0.6f, 1.0f, 0.0f));
+                        BoxCollider& box = trigger.AddComponent<BoxCollider>();
+                        box.SetIsTrigger(true);
+                        box.SetSize(Vec3(0.4f, 5.0f, 9.0f));
+                        trigger.AddComponent<SegmentSplit>().triggerType = type;
+                    }};
+}
+
+Template BaseFloor(const Environment& env) {
+    std::shared_ptr<Material> material = Lit(env.floorColor, "Floor");
+    return Template{"BaseFloor", [material](SceneObject& root) {
+                        root.transform().SetLocalScale(Vec3(1.0f, 1.0f, 40.0f));
+                        MeshRenderer& r = root.AddComponent<MeshRenderer>();
+                        r.mesh = CentredBox();
+                        r.SetSharedMaterial(material);
+                    }};
+}
+
+Template CoinOrNothing() {
+    if (const Template* coin = TemplateRegistry::Find("Coin")) return *coin;
+    return Template{"Coin", [](SceneObject&) {}};
+}
+
+void BuildSky(const Environment& env) {
+    SceneObject& sky = SceneObject::Create("Environment");
+    sky.AddComponent<RenderSettings>().look = env.look;
+    SceneObject& sun = SceneObject::Create("Sun");
+    sun.transform().SetEulerAngles(env.lightEuler);
+    Light& light = sun.AddComponent<Light>();
+    light.color = env.lightColor;
+    light.intensity = env.lightIntensity;
+}
+
+Fog& BuildFog(const Environment& env) {
+    SceneObject& plane = SceneObject::Create("Fog");
+    plane.transform().SetPosition(Vec3(400.0f, 0.0f, 3.0f));
+    plane.transform().SetLocalScale(Vec3(1600.0f, 0.2f, 600.0f));
+    MeshRenderer& r = plane.AddComponent<MeshRenderer>();
+    r.mesh = CentredBox();
+    auto material = std::make_shared<Material>(ShaderKind::Unlit);
+    material->name = "FogPlane";
+    material->color = env.fogPlaneColor;
+    r.SetSharedMaterial(material);
+    return plane.AddComponent<Fog>();
+}
+
+void BuildPillow(SceneObject& root);
+void BuildSpectators(Transform& area);
+
+FinishLineTrigger& BuildFinishArea() {
+    SceneObject& area = SceneObject::Create("FinishArea");
+    FinishLineTrigger& finish = area.AddComponent<FinishLineTrigger>();
+    // The line itself: a trigger across every lane at the end of the track.
+    BoxCollider& line = area.AddComponent<BoxCollider>();
+    line.SetIsTrigger(true);
+    line.SetCenter(Vec3(0.5f, 1.5f, 3.0f));
+    line.SetSize(Vec3(1.0f, 6.0f, kRunOutWidth));
+
+    SceneObject& arch = SceneObject::Create("Arch", &area.transform());
+    MeshBuilder b;
+    const Color white = Color::FromHex(0xffffff), dark = Color::FromHex(0x22304a);
+    b.Box(Vec3(0.5f, 5.0f, 0.5f), dark, MeshPlace{Vec3(0.5f, 2.0f, -2.2f)});
+    b.Box(Vec3(0.5f, 5.0f, 0.5f), dark, MeshPlace{Vec3(0.5f, 2.0f, 8.2f)});
+    for (int i = 0; i < 12; ++i)
+        b.Box(Vec3(0.5f, 0.9f, 0.92f), i % 2 ? white : dark, MeshPlace{Vec3(0.5f, 4.6f, -2.0f + 0.92f * i)});
+    MeshRenderer& archRenderer = arch.AddComponent<MeshRenderer>();
+    archRenderer.mesh = b.Build("FinishArch");
+    archRenderer.SetSharedMaterial(Lit(Color::White(), "FinishArch"));
+
+    // The run-out floor: multiplier segments end to end, 0.5 below the track's end.
+    const Color shades[] = {Color::FromHex(0x8fd3ff), Color::FromHex(0x7ee2a8), Color::FromHex(0xffe27a),
+                            Color::FromHex(0xffb26b), Color::FromHex(0xff7d8a)};
+    for (std::size_t i = 0; i < std::size(kMultipliers); ++i) {
+        SceneObject& s = SceneObject::Create("Multiplier", &area.transform());
+        s.SetLayer(kFloorLayer);
+        s.transform().SetLocalPosition(Vec3(kSegmentLength * static_cast<float>(i), -1.0f, 3.0f));
+        s.transform().SetLocalScale(Vec3(kSegmentLength, 1.0f, kRunOutWidth));
+        MeshRenderer& r = s.AddComponent<MeshRenderer>();
+        r.mesh = EdgeBox();
+        r.SetSharedMaterial(Lit(shades[i], "Multiplier"));
+        BoxCollider& c = s.AddComponent<BoxCollider>();
+        c.SetCenter(Vec3(0.5f, 0.0f, 0.0f));
+        FinishLineSegment& segment = s.AddComponent<FinishLineSegment>();
+        segment.multiplier = kMultipliers[i];
+        finish.finishLineSegments.push_back(&segment);
+    }
+    // Low walls keep sliding riders on the run-out.
+    for (const float z : {3.0f - kRunOutWidth * 0.5f, 3.0f + kRunOutWidth * 0.5f}) {
+        SceneObject& wall = SceneObject::Create("Wall", &area.transform());
+        wall.transform().SetLocalPosition(Vec3(0.0f, -0.2f, z));
+        wall.transform().SetLocalScale(Vec3(kSegmentLength * std::size(kMultipliers), 1.0f, 0.4f));
+        MeshRenderer& r = wall.AddComponent<MeshRenderer>();
+        r.mesh = EdgeBox();
+        r.SetSharedMaterial(Lit(Color::FromHex(0xf4f1ea), "Wall"));
+        wall.AddComponent<BoxCollider>().SetCenter(Vec3(0.5f, 0.0f, 0.0f));
+    }
+    // One label per segment, placed over its segment when the area is laid out.
+    SceneObject& labels = SceneObject::Create("Labels", &area.transform());
+    Canvas& canvas = labels.AddComponent<Canvas>();
+    canvas.renderMode = RenderMode::WorldSpace;
+    for (std::size_t i = 0; i < std::size(kMultipliers); ++i) {
+        RectTransform& rect = RectTransform::Create("MultiplierText", &labels.transform());
+        rect.SetSizeDelta(Vec2(6.0f, 2.0f));
+        Text& text = rect.sceneObject().AddComponent<Text>();
+        text.fontSize = 1.6f;
+        text.color = Color::FromHex(0x22304a);
+        finish.finishLineTexts.push_back(&text);
+    }
+
+    SceneObject& playerPillow = SceneObject::Create("PlayerPillow", &area.transform());
+    playerPillow.transform().SetLocalPosition(Vec3(0.0f, -0.5f, 3.0f));
+    BuildPillow(playerPillow);
+    finish.playerPillow = playerPillow.GetComponent<Pillow>();
+    // Bots' pillows start where the player's does, wherever the loader has moved the area.
+    Ref<SceneObject> areaRef = &area;
+    finish.clonePillow = Template{"Pillow", [areaRef](SceneObject& root) {
+                                      if (areaRef) root.transform().SetPosition(areaRef->transform().position() + Vec3(0, -0.5f, 3.0f));
+                                      BuildPillow(root);
+                                  }};
+    BuildSpectators(area.transform());
+    return finish;
+}
+
+// A soft cushion with its distance readout; it takes its rider's colour.
+void BuildPillow(SceneObject& root) {
+    MeshBuilder b;
+    b.Box(Vec3(1.6f, 0.35f, 1.2f), Color::White(), MeshPlace{Vec3(0, 0.175f, 0)});
+    b.Box(Vec3(1.3f, 0.12f, 0.9f), Color(0.92f, 0.92f, 0.92f, 1.0f), MeshPlace{Vec3(0, 0.41f, 0)});
+    SceneObject& cushion = SceneObject::Create("Cushion", &root.transform());
+    MeshRenderer& r = cushion.AddComponent<MeshRenderer>();
+    r.mesh = b.Build("Pillow");
+    r.SetSharedMaterial(Lit(Color::White(), "Pillow"));
+    Pillow& pillow = root.AddComponent<Pillow>();
+    pillow.rend = &r;
+
+    SceneObject& label = SceneObject::Create("Distance", &root.transform());
+    label.transform().SetLocalPosition(Vec3(0, 2.2f, 0));
+    label.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+    RectTransform& rect = RectTransform::Create("Text", &label.transform());
+    rect.SetSizeDelta(Vec2(4.0f, 1.0f));
+    Text& text = rect.sceneObject().AddComponent<Text>();
+    text.fontSize = 0.7f;
+    text.color = Color::FromHex(0x22304a);
+    pillow.distanceText = &text;
+}
+
+void BuildSpectators(Transform& area) {
+    MeshBuilder b;
+    b.Cylinder(0.35f, 1.2f, 6, Color::White(), MeshPlace{Vec3(0, 0.6f, 0)});
+    b.Sphere(0.32f, 3, 6, Color(1.0f, 0.86f, 0.72f, 1.0f), MeshPlace{Vec3(0, 1.5f, 0)});
+    b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, 0.45f), Math::EulerToQuat(Vec3(30, 0, 0))});
+    b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, -0.45f), Math::EulerToQuat(Vec3(-30, 0, 0))});
+    const std::shared_ptr<Mesh> figure = b.Build("Spectator");
+    const std::shared_ptr<Material> material = Lit(Color::White(), "Spectator");
+    const float length = kSegmentLength * std::size(kMultipliers);
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 12; ++i) {
+            SceneObject& person = SceneObject::Create("Spectator", &area);
+            const float z = side == 0 ? 3.0f + kRunOutWidth * 0.5f + 1.5f + (i % 2) : 3.0f - kRunOutWidth * 0.5f - 1.5f - (i % 2);
+            person.transform().SetLocalPosition(Vec3(2.0f + length * static_cast<float>(i) / 12.0f, -0.5f, z));
+            person.transform().SetLocalEulerAngles(Vec3(0, side == 0 ? 90.0f : -90.0f, 0));
+            MeshRenderer& r = person.AddComponent<MeshRenderer>();
+            r.mesh = figure;
+            r.SetSharedMaterial(material);
+            person.AddComponent<JumpingPeople>();
+        }
+}
+
+ParticleSystem& BuildConfetti() {
+    SceneObject& o = SceneObject::Create("Confetti");
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.settings.burstCount = 180;
+    p.settings.emissionRate = 0.0f;
+    p.settings.looping = false;
+    p.settings.duration = 0.1f;
+    p.settings.maxParticles = 200;
+    p.settings.color = Color::FromHex(0xffd94a);
+    p.settings.size = 0.25f;
+    p.settings.lifetime = 2.5f;
+    p.settings.speed = 11.0f;
+    p.settings.spreadAngle = 40.0f;
+    p.settings.gravity = 0.6f;
+    return p;
+}
+
+// The start grid: the front row holds the player and the three bots of a four-rider race, one
+// per lane; the rest of the crowd starts in rows behind, each bot in the lane it returns to.
+constexpr float kFrontRowX = 7.0f;
+constexpr float kRowSpacing = 1.4f;
+constexpr int kBotPool = 19;
+
+Vec3 GridPosition(int row, int lane) {
+    const float x = kFrontRowX - kRowSpacing * static_cast<float>(row);
+    // The track falls 0.1 per unit; start each rider just above its floor.
+    return Vec3(x, -0.1f * x + 0.45f, 2.0f * static_cast<float>(lane));
+}
+
+void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
+    const int playerLane = 1;
+    SceneObject& player = Instantiate(RiderTemplate::Player(), GridPosition(0, playerLane));
+    Avatar& playerAvatar = *player.GetComponent<Avatar>();
+    playerAvatar.DepthIdex = playerLane;
+    level.playerAvatar = &playerAvatar;
+
+    const int frontLanes[] = {0, 2, 3};
+    for (int i = 0; i < kBotPool; ++i) {
+        const int row = i < 3 ? 0 : 1 + (i - 3) / 4;
+        const int lane = i < 3 ? frontLanes[i] : (i - 3) % 4;
+        SceneObject& rider = Instantiate(RiderTemplate::Bot(), GridPosition(row, lane));
+        Avatar& avatar = *rider.GetComponent<Avatar>();
+        avatar.DepthIdex = lane;
+        Bot& bot = rider.AddComponent<Bot>();
+        bot.avatar = &avatar;
+        level.bots.push_back(&bot);
+    }
+
+    // Behind and above the player: this pose is the camera's slow-speed pose.
+    SceneObject& camObject = SceneObject::Create("GameCamera");
+    const Vec3 playerAt = player.transform().position();
+    camObject.transform().SetPosition(playerAt + Vec3(-7.0f, 4.0f, 0.0f));
+    camObject.transform().LookAt(playerAt + Vec3(2.0f, 0.5f, 0.0f));
+    Camera& camera = camObject.AddComponent<Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.farClipPlane = 600.0f;
+    GameCamera& gameCamera = camObject.AddComponent<GameCamera>();
+    gameCamera.cam = &camera;
+    level.cam = &gameCamera;
+
+    level.finishLine = &finish;
+    level.confetti = &BuildConfetti();
+}
+
+}  // namespace
+
+void Build(int sceneNumber) {
+    const Environment env = Environments::ForScene(sceneNumber);
+    Engine& engine = Engine::Current();
+    engine.BeginConstruction();
+
+    BuildSky(env);
+    Fog& fog = BuildFog(env);
+    FinishLineTrigger& finish = BuildFinishArea();
+
+    SceneObject& loaderObject = SceneObject::Create("LevelLoader");
+    LevelLoader& loader = loaderObject.AddComponent<LevelLoader>();
+    loader.finishLine = &finish;
+    loader.splitEnterPrefab = SplitTemplate(SegmentSplit::TriggerType::ENTER);
+    loader.splitExitPrefab = SplitTemplate(SegmentSplit::TriggerType::EXIT);
+    loader.coinPrefab = CoinOrNothing();
+    loader.baseFloorPrefab = BaseFloor(env);
+    loader.fog = &fog;
+    loader.setDressingRightSpawnChance = 0.5f;
+    loader.setDressings = env.decorations;
+
+    SceneObject& director = SceneObject::Create("LevelManager");
+    LevelManager& level = director.AddComponent<LevelManager>();
+    level.LevelNumber = sceneNumber;
+    level.levelLoader = &loader;
+    BuildRace(level, finish);
+
+    engine.EndConstruction();
+}
+
+}  // namespace LevelScene

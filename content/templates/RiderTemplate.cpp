@@ -1,0 +1,293 @@
+#include "content/templates/RiderTemplate.h"
+
+#include <cmath>
+
+#include "content/meshes/Primitives.h"
+#include "engine/core/Math.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/rider/Avatar.h"
+#include "game/rider/AvatarCollider.h"
+#include "game/rider/Board.h"
+#include "game/rider/Umbrella.h"
+#include "game/track/Rotator.h"
+
+namespace RiderTemplate {
+namespace {
+
+constexpr Color kSkin = Color::White();  // the material's colour shows through
+constexpr Color kDark{0.15f, 0.15f, 0.18f, 1.0f};
+constexpr Color kMeterAmber{1.0f, 0.75f, 0.0f, 1.0f};
+constexpr float kLabelScale = 0.01f;  // canvas units to world units
+
+SceneObject& Child(const char* name, SceneObject& parent, Vec3 localPosition = Vec3(0.0f)) {
+    SceneObject& o = SceneObject::Create(name, &parent.transform());
+    o.transform().SetLocalPosition(localPosition);
+    return o;
+}
+
+MeshRenderer& AddRenderer(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    MeshRenderer& r = o.AddComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.SetSharedMaterial(std::move(material));
+    return r;
+}
+
+ParticleSystem& AddEffect(SceneObject& o, const ParticleSettings& settings) {
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.settings = settings;
+    p.material = std::make_shared<Material>(ShaderKind::Unlit);
+    return p;
+}
+
+Quat AboutZ(float degrees) { return glm::angleAxis(degrees * Math::Deg2Rad, Vec3(0, 0, 1)); }
+Quat AboutX(float degrees) { return glm::angleAxis(degrees * Math::Deg2Rad, Vec3(1, 0, 0)); }
+
+// Eases a value toward its goal at a rate that does not depend on the frame time.
+float Approach(float current, float goal, float rate, float dt) {
+    return current + (goal - current) * (1.0f - std::exp(-rate * dt));
+}
+
+// The pose of the model from the animator's parameters. The pelvis itself is left to the rider
+// (its landing settles it back), so the pose works on the torso, arms and umbrella mount.
+struct PoseState {
+    Ref<SceneObject> torso, armLeft, armRight, umbrellaMount;
+    float crouch = 0.0f;
+    float arms = 1.0f;  // 1 = raised
+};
+
+void Pose(PoseState& s, const Animator& animator, float dt) {
+    if (!s.torso || !s.armLeft || !s.armRight || !s.umbrellaMount) return;
+    const bool celebrating = animator.IsInState("Celebrate");
+    const float speedT = Math::Clamp01(animator.GetFloat("SpeedT"));
+    float crouchGoal = 0.3f + 0.7f * speedT;
+    if (!animator.GetBool("Grounded")) crouchGoal = 1.0f;
+    if (celebrating) crouchGoal = 0.0f;
+    s.crouch = Approach(s.crouch, crouchGoal, 8.0f, dt);
+    s.arms = Approach(s.arms, animator.GetBool("UmbrellaUp") || celebrating ? 1.0f : 0.0f, 12.0f, dt);
+
+    // Leaning into the ride: lower and tipped toward +x, down the track.
+    Transform& torso = s.torso->transform();
+    torso.SetLocalPosition(Vec3(0.0f, 0.42f - 0.12f * s.crouch, 0.0f));
+    torso.SetLocalRotation(AboutZ(-25.0f * s.crouch));
+
+    float lift = 160.0f * s.arms;
+    if (celebrating) lift += 20.0f * std::sin(animator.stateTime() * 12.0f);
+    s.armLeft->transform().SetLocalRotation(AboutX(lift));
+    s.armRight->transform().SetLocalRotation(AboutX(-lift));
+    s.umbrellaMount->transform().SetLocalPosition(Vec3(0.0f, 0.75f + 0.35f * s.arms - 0.12f * s.crouch, 0.0f));
+}
+
+void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std::shared_ptr<Material>& skin) {
+    SceneObject& model = Child("Model", root, Vec3(0.0f, -0.27f, 0.0f));
+    SceneObject& pelvis = Child("Pelvis", model, Vec3(0.0f, 0.3f, 0.0f));
+    avatar.pelvis = &pelvis.transform();
+
+    // Hips and legs, standing on the board.
+    SceneObject& body = Child("Body", pelvis);
+    MeshBuilder legs;
+    legs.Box(Vec3(0.22f, 0.12f, 0.3f), kSkin)
+        .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, -0.09f)})
+        .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, 0.09f)});
+    MeshRenderer& skinRenderer = AddRenderer(body, legs.Build("RiderLegs"), skin);
+    avatar.skinRenderer = skinRenderer;
+    // The renderer's own instance is the skin material; every skin part shares it.
+    skinRenderer.material();
+    const std::shared_ptr<Material> own = skinRenderer.sharedMaterial();
+
+    SceneObject& torso = Child("Torso", pelvis, Vec3(0.0f, 0.42f, 0.0f));
+    MeshBuilder upper;
+    upper.Box(Vec3(0.2f, 0.36f, 0.3f), kSkin, {Vec3(0.0f, -0.18f, 0.0f)})
+        .Sphere(0.13f, 4, 6, kSkin, {Vec3(0.0f, 0.1f, 0.0f)})
+        .Box(Vec3(0.04f, 0.05f, 0.16f), kDark, {Vec3(0.12f, 0.12f, 0.0f)});  // goggles, facing +x
+    AddRenderer(torso, upper.Build("RiderTorso"), own);
+
+    MeshBuilder arm;
+    arm.Box(Vec3(0.07f, 0.3f, 0.07f), kSkin, {Vec3(0.0f, -0.15f, 0.0f)});
+    const std::shared_ptr<Mesh> armMesh = arm.Build("RiderArm");
+    SceneObject& armLeft = Child("ArmL", torso, Vec3(0.0f, -0.04f, -0.19f));
+    SceneObject& armRight = Child("ArmR", torso, Vec3(0.0f, -0.04f, 0.19f));
+    AddRenderer(armLeft, armMesh, own);
+    AddRenderer(armRight, armMesh, own);
+
+    // The umbrella, held above the head; the blow effect sits beside it so it does not spin.
+    SceneObject& mount = Child("UmbrellaMount", root, Vec3(0.0f, 1.1f, 0.0f));
+    SceneObject& umbrellaObject = Child("Umbrella", mount);
+    MeshBuilder canopy;
+    canopy.Cone(0.55f, 0.25f, 8, kSkin).Cylinder(0.015f, 0.6f, 4, kDark, {Vec3(0.0f, -0.2f, 0.0f)});
+    Umbrella& umbrella = umbrellaObject.AddComponent<Umbrella>();
+    umbrella.rend = AddRenderer(umbrellaObject, canopy.Build("Umbrella"), std::make_shared<Material>());
+    umbrella.rotator = umbrellaObject.AddComponent<Rotator>();
+    ParticleSettings blow;
+    blow.emissionRate = 30.0f;
+    blow.lifetime = 0.4f;
+    blow.speed = 3.0f;
+    blow.spreadAngle = 35.0f;
+    blow.size = 0.08f;
+    blow.endSizeFactor = 0.2f;
+    blow.color = Color(0.85f, 0.95f, 1.0f, 0.6f);
+    blow.seed = 7;
+    SceneObject& blowObject = Child("BlowEffect", mount, Vec3(0.0f, -0.05f, 0.0f));
+    blowObject.transform().SetLocalRotation(AboutX(180.0f));  // blows downward
+    umbrella.blowParticle = AddEffect(blowObject, blow);
+    avatar.umbrella = umbrella;
+
+    PoseState pose;
+    pose.torso = torso;
+    pose.armLeft = armLeft;
+    pose.armRight = armRight;
+    pose.umbrellaMount = mount;
+    animator.AddPoseController([pose](const Animator& a, float dt) mutable { Pose(pose, a, dt); });
+}
+
+void BuildBoard(SceneObject& root, Avatar& avatar) {
+    SceneObject& boardObject = Child("Board", root, Vec3(0.0f, -0.27f, 0.0f));
+    Board& board = boardObject.AddComponent<Board>();
+    MeshBuilder deck;
+    deck.Box(Vec3(0.9f, 0.05f, 0.32f), kSkin).Box(Vec3(0.12f, 0.05f, 0.3f), kSkin, {Vec3(0.48f, 0.03f, 0.0f)});
+    board.rend = AddRenderer(boardObject, deck.Build("Board"), std::make_shared<Material>());
+    ParticleSettings sparks;
+    sparks.emissionRate = 60.0f;
+    sparks.lifetime = 0.3f;
+    sparks.speed = 2.5f;
+    sparks.spreadAngle = 50.0f;
+    sparks.gravity = 1.0f;
+    sparks.size = 0.05f;
+    sparks.endSizeFactor = 0.3f;
+    sparks.seed = 3;
+    SceneObject& sparksObject = Child("GrindSparks", boardObject, Vec3(-0.45f, 0.0f, 0.0f));
+    sparksObject.transform().SetLocalRotation(AboutZ(60.0f));  // thrown back, against the ride
+    board.grindParticle = AddEffect(sparksObject, sparks);
+    avatar.board = board;
+}
+
+void BuildLabels(SceneObject& root, Avatar& avatar, bool isPlayer) {
+    SceneObject& labels = Child("Labels", root, Vec3(0.0f, 1.9f, 0.0f));
+    labels.transform().SetLocalScale(Vec3(kLabelScale));
+
+    Text& position = Child("PositionLabel", labels).AddComponent<Text>();
+    position.fontSize = 48.0f;
+    avatar.positionText = position;
+    if (isPlayer) {
+        Text& you = Child("YouLabel", labels, Vec3(0.0f, 50.0f, 0.0f)).AddComponent<Text>();
+        you.fontSize = 40.0f;
+        you.SetText("YOU");
+        avatar.youText = you;
+    }
+    Image& meter = Child("PowerMeter", labels, Vec3(0.0f, -45.0f, 0.0f)).AddComponent<Image>();
+    meter.type = ImageType::Filled;
+    meter.fillMethod = FillMethod::Horizontal;
+    meter.color = kMeterAmber;
+    meter.raycastTarget = false;
+    avatar.powerMeter = meter;
+    Image& skull = Child("Skull", labels).AddComponent<Image>();
+    skull.sprite.texture = "Skull";
+    skull.raycastTarget = false;
+    avatar.skullImage = skull;
+}
+
+void BuildEffects(SceneObject& root, Avatar& avatar) {
+    ParticleSettings power;
+    power.emissionRate = 40.0f;
+    power.lifetime = 0.5f;
+    power.speed = 1.5f;
+    power.spreadAngle = 180.0f;
+    power.size = 0.08f;
+    power.color = Color(0.28f, 1.0f, 0.0f, 1.0f);
+    power.seed = 11;
+    avatar.powerParticle = AddEffect(Child("PowerEffect", root), power);
+
+    // A burst and a few slower drops; both take the skin material from the rider.
+    ParticleSettings bleed;
+    bleed.burstCount = 24;
+    bleed.emissionRate = 0.0f;
+    bleed.looping = false;
+    bleed.duration = 0.5f;
+    bleed.lifetime = 0.8f;
+    bleed.speed = 4.0f;
+    bleed.spreadAngle = 70.0f;
+    bleed.gravity = 1.0f;
+    bleed.size = 0.1f;
+    bleed.seed = 13;
+    SceneObject& bleedObject = Child("BleedEffect", root);
+    avatar.bleedParticle = AddEffect(bleedObject, bleed);
+    ParticleSettings drops = bleed;
+    drops.burstCount = 8;
+    drops.speed = 1.5f;
+    drops.size = 0.16f;
+    drops.seed = 17;
+    AddEffect(Child("Drops", bleedObject), drops);
+}
+
+void BuildPhysics(SceneObject& root, Avatar& avatar) {
+    SceneObject& physics = Child("Physics", root);
+    physics.SetLayer(kRiderLayer);
+    RigidBody& body = physics.AddComponent<RigidBody>();
+    body.SetMass(1.0f);
+    body.SetContinuousCollision(true);
+    // The rider slides; it never rolls. A knock-out frees the rotation.
+    body.SetConstraints(RigidBodyConstraints::FreezeRotation);
+    SphereCollider& collider = physics.AddComponent<SphereCollider>();
+    collider.SetRadius(kColliderRadius);
+    // Frictionless against the track; the finish line switches the combine modes to let the
+    // finish area's friction and the pillows' bounce win.
+    PhysicsMaterial material;
+    material.dynamicFriction = 0.0f;
+    material.staticFriction = 0.0f;
+    material.bounciness = 0.0f;
+    material.frictionCombine = PhysicsCombine::Minimum;
+    material.bounceCombine = PhysicsCombine::Minimum;
+    collider.SetMaterial(material);
+    AvatarCollider& relay = physics.AddComponent<AvatarCollider>();
+    relay.avatar = avatar;
+    relay.col = collider;
+    avatar.physicsTransform = &physics.transform();
+}
+
+}  // namespace
+
+Avatar& Build(SceneObject& root, bool isPlayer) {
+    root.SetName(isPlayer ? "PlayerRider" : "BotRider");
+    Avatar& avatar = root.AddComponent<Avatar>();
+    avatar.isPlayer = isPlayer;
+    Animator& animator = root.AddComponent<Animator>();
+    animator.AddFloat("SpeedT");
+    animator.AddBool("Grounded");
+    animator.AddBool("UmbrellaUp", true);
+    animator.AddState("Ride");
+    animator.AddState("Celebrate");
+    avatar.animator = animator;
+
+    // One material for the whole skin; the rider tints it with its colour.
+    auto skin = std::make_shared<Material>();
+    skin->name = "RiderSkin";
+    BuildModel(root, avatar, animator, skin);
+    BuildBoard(root, avatar);
+    BuildLabels(root, avatar, isPlayer);
+    BuildEffects(root, avatar);
+    BuildPhysics(root, avatar);
+    return avatar;
+}
+
+Template Player() {
+    return Template{kPlayerRider, [](SceneObject& root) { Build(root, true); }};
+}
+
+Template Bot() {
+    return Template{kBotRider, [](SceneObject& root) { Build(root, false); }};
+}
+
+void RegisterAll() {
+    TemplateRegistry::Register(Player());
+    TemplateRegistry::Register(Bot());
+}
+
+}  // namespace RiderTemplate
