@@ -14,12 +14,18 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* UsageText() {
     return "usage: tubeslide [--headless] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE] [--stats]\n"
+           "                 [--autoplay [--races N] [--max-seconds S] [--report FILE|-]] [--start-level N]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --seed N           seed every random draw (same seed, same inputs: same run)\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG (headless: rendered at 540x960)\n"
-           "  --stats            print draw calls, triangles and frame times at exit\n";
+           "  --stats            print draw calls, triangles and frame times at exit\n"
+           "  --autoplay         a robot player plays, through the pointer and the screens only\n"
+           "  --races N          with --autoplay: stop after N completed races (default 1)\n"
+           "  --max-seconds S    with --autoplay: fail after S simulated seconds in one race (default 300)\n"
+           "  --report FILE      with --autoplay: one JSON line per completed race; - for stdout\n"
+           "  --start-level N    make N the current level before the main scene starts\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -71,10 +77,44 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.options.screenshot = v;
         } else if (a == "--stats") {
             r.options.stats = true;
+        } else if (a == "--autoplay") {
+            r.options.autoplay = true;
+        } else if (a == "--races") {
+            if (!value(v)) return r;
+            int races = 0;
+            if (!ParseNumber(v, races) || races < 1) {
+                r.error = "--races needs a whole number of at least 1, not '" + v + "'";
+                return r;
+            }
+            r.options.races = races;
+        } else if (a == "--max-seconds") {
+            if (!value(v)) return r;
+            double seconds = 0.0;
+            if (!ParseNumber(v, seconds) || !(seconds > 0.0)) {
+                r.error = "--max-seconds needs a positive number of seconds, not '" + v + "'";
+                return r;
+            }
+            r.options.maxSeconds = seconds;
+        } else if (a == "--report") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--report needs a file name, or - for standard output";
+                return r;
+            }
+            r.options.report = v;
+        } else if (a == "--start-level") {
+            if (!value(v)) return r;
+            int level = 0;
+            if (!ParseNumber(v, level) || level < 0) {
+                r.error = "--start-level needs a non-negative whole number, not '" + v + "'";
+                return r;
+            }
+            r.options.startLevel = level;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
         }
     }
+    if (!r.options.autoplay && r.options.report) r.error = "--report needs --autoplay";
     return r;
 }

@@ -12,6 +12,11 @@ struct Options {
     std::optional<int> frames;  // stop after this many frames
     std::optional<std::string> screenshot;  // PNG of the last frame
     bool stats = false;                     // draw calls, triangles and frame times at exit
+    bool autoplay = false;                  // a robot player plays through the pointer and screens
+    int races = 1;                          // with autoplay: stop after this many completed races
+    double maxSeconds = 300.0;              // with autoplay: simulated seconds allowed per race
+    std::optional<int> startLevel;          // the current level before the main scene starts
+    std::optional<std::string> report;      // one JSON line per completed race; "-" is stdout
 };
 
 struct ParseResult {

@@ -6,6 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
+#include "app/RaceReport.h"
+#include "app/RobotPlayer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/OffscreenRenderer.h"
@@ -32,21 +34,46 @@ int Run(Engine& engine, const Options& options) {
         }
         if (renderer) engine.input().SetScreenSize(Vec2(kScreenshotWidth, kScreenshotHeight));
     }
+    RaceReport report;
+    if (options.report) {
+        if (const auto error = report.Open(*options.report)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
+    std::unique_ptr<RobotPlayer> robot;
+    if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
     engine.scenes().LoadScene(0);
 
-    const int frames = options.frames.value_or(kDefaultFrames);
+    // Autoplay runs until its races are done; otherwise a fixed number of frames.
+    const int frames = options.frames.value_or(robot ? -1 : kDefaultFrames);
     LoopStats stats;
-    for (int i = 0; i < frames; ++i) {
+    int result = 0;
+    std::size_t reported = 0;
+    double secondsWithoutRace = 0.0;
+    for (int i = 0; frames < 0 || i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        if (robot) robot->Step(engine);
         engine.StepFrame(1.0f / 60.0f);
-        const bool draw = renderer && (options.stats || i == frames - 1);
+        const bool last = robot && robot->results().size() >= static_cast<std::size_t>(options.races);
+        const bool draw = renderer && (options.stats || i == frames - 1 || last);
         const auto renderStart = std::chrono::steady_clock::now();
         if (draw) renderer->Render();
         stats.AddFrame(MsSince(start), MsSince(renderStart), draw ? &renderer->stats() : nullptr);
+        if (!robot) continue;
+        for (; reported < robot->results().size(); ++reported) report.Write(robot->results()[reported]);
+        if (last) break;
+        // A race that never ends, or a run that never gets to one, is a failure.
+        secondsWithoutRace = robot->SecondsInRace() > 0.0 ? 0.0 : secondsWithoutRace + 1.0 / 60.0;
+        if (robot->SecondsInRace() > options.maxSeconds || secondsWithoutRace > options.maxSeconds) {
+            std::fprintf(stderr, "tubeslide: race %zu did not finish within %.0f s of simulated time\n",
+                         robot->results().size() + 1, options.maxSeconds);
+            result = 1;
+            break;
+        }
     }
     if (renderer && frames == 0) renderer->Render();
 
-    int result = 0;
     if (options.screenshot) {
         if (const auto error = renderer->SaveScreenshot(*options.screenshot)) {
             std::fprintf(stderr, "tubeslide: cannot write the screenshot: %s\n", error->c_str());

@@ -15,6 +15,7 @@
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/scene/Engine.h"
+#include "game/flow/GameManager.h"
 
 int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     }
     KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
     if (options.seed) Random::InitState(*options.seed);
+
+    if (options.startLevel) GameManager::SetLevelProgress(*options.startLevel);
 
     Engine engine;
     Content::Register(engine);

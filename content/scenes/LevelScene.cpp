@@ -39,6 +39,7 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kMultipliers[] = {1.0f, 1.5f, 2.0f, 3.0f, 5.0f};
 constexpr float kSegmentLength = 12.0f;
 constexpr float kRunOutWidth = 10.0f;
+constexpr float kRunOutLength = 160.0f;
 
 std::shared_ptr<Material> Lit(Color color, const char* name) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
@@ -68,13 +69,14 @@ std::shared_ptr<Mesh> CentredBox() {
 
 Template SplitTemplate(SegmentSplit::TriggerType type) {
     return Template{type == SegmentSplit::TriggerType::ENTER ? "SplitEnter" : "SplitExit", [type](SceneObject& root) {
-                        // A wall of trigger across every lane, just past the join.
+                        // A block of trigger across every lane, just past the join, deep enough
+                        // along the track that a rider at twice top speed cannot step over it.
                         SceneObject& trigger = SceneObject::Create("Trigger", &root.transform());
                         trigger.SetLayer(kIgnoreRaycastLayer);
-                        trigger.transform().SetLocalPosition(Vec3(0.6f, 1.0f, 0.0f));
+                        trigger.transform().SetLocalPosition(Vec3(1.5f, 1.0f, 0.0f));
                         BoxCollider& box = trigger.AddComponent<BoxCollider>();
                         box.SetIsTrigger(true);
-                        box.SetSize(Vec3(0.4f, 5.0f, 9.0f));
+                        box.SetSize(Vec3(3.0f, 6.0f, 10.0f));
                         trigger.AddComponent<SegmentSplit>().triggerType = type;
                     }};
 }
@@ -123,11 +125,13 @@ void BuildSpectators(Transform& area);
 FinishLineTrigger& BuildFinishArea() {
     SceneObject& area = SceneObject::Create("FinishArea");
     FinishLineTrigger& finish = area.AddComponent<FinishLineTrigger>();
-    // The line itself: a trigger across every lane at the end of the track.
+    // The line itself: a trigger across every lane at the end of the track, deep and tall
+    // enough that no rider, however fast or high, passes it between two steps.
+    area.SetLayer(kIgnoreRaycastLayer);
     BoxCollider& line = area.AddComponent<BoxCollider>();
     line.SetIsTrigger(true);
-    line.SetCenter(Vec3(0.5f, 1.5f, 3.0f));
-    line.SetSize(Vec3(1.0f, 6.0f, kRunOutWidth));
+    line.SetCenter(Vec3(2.0f, 15.0f, 3.0f));
+    line.SetSize(Vec3(4.0f, 40.0f, kRunOutWidth));
 
     SceneObject& arch = SceneObject::Create("Arch", &area.transform());
     MeshBuilder b;
@@ -157,11 +161,30 @@ FinishLineTrigger& BuildFinishArea() {
         segment.multiplier = kMultipliers[i];
         finish.finishLineSegments.push_back(&segment);
     }
+    // Past the multipliers the run-out goes on (a rest there counts x1) up to an end wall, so a
+    // rider flying over the finish still comes down on the floor.
+    const float segmentsEnd = kSegmentLength * static_cast<float>(std::size(kMultipliers));
+    SceneObject& beyond = SceneObject::Create("RunOut", &area.transform());
+    beyond.SetLayer(kFloorLayer);
+    beyond.transform().SetLocalPosition(Vec3(segmentsEnd, -1.0f, 3.0f));
+    beyond.transform().SetLocalScale(Vec3(kRunOutLength - segmentsEnd, 1.0f, kRunOutWidth));
+    MeshRenderer& beyondRenderer = beyond.AddComponent<MeshRenderer>();
+    beyondRenderer.mesh = EdgeBox();
+    beyondRenderer.SetSharedMaterial(Lit(Color::FromHex(0xe9edf2), "RunOut"));
+    beyond.AddComponent<BoxCollider>().SetCenter(Vec3(0.5f, 0.0f, 0.0f));
+    SceneObject& endWall = SceneObject::Create("EndWall", &area.transform());
+    endWall.transform().SetLocalPosition(Vec3(kRunOutLength, 1.0f, 3.0f));
+    endWall.transform().SetLocalScale(Vec3(1.0f, 4.0f, kRunOutWidth));
+    MeshRenderer& endRenderer = endWall.AddComponent<MeshRenderer>();
+    endRenderer.mesh = EdgeBox();
+    endRenderer.SetSharedMaterial(Lit(Color::FromHex(0xf4f1ea), "Wall"));
+    endWall.AddComponent<BoxCollider>().SetCenter(Vec3(0.5f, 0.0f, 0.0f));
+
     // Low walls keep sliding riders on the run-out.
     for (const float z : {3.0f - kRunOutWidth * 0.5f, 3.0f + kRunOutWidth * 0.5f}) {
         SceneObject& wall = SceneObject::Create("Wall", &area.transform());
         wall.transform().SetLocalPosition(Vec3(0.0f, -0.2f, z));
-        wall.transform().SetLocalScale(Vec3(kSegmentLength * std::size(kMultipliers), 1.0f, 0.4f));
+        wall.transform().SetLocalScale(Vec3(kRunOutLength, 1.0f, 0.4f));
         MeshRenderer& r = wall.AddComponent<MeshRenderer>();
         r.mesh = EdgeBox();
         r.SetSharedMaterial(Lit(Color::FromHex(0xf4f1ea), "Wall"));
@@ -191,6 +214,8 @@ FinishLineTrigger& BuildFinishArea() {
                                       BuildPillow(root);
                                   }};
     BuildSpectators(area.transform());
+    // Shown by the loader once it stands at the end of the track, not over the start grid.
+    area.SetActive(false);
     return finish;
 }
 
@@ -225,7 +250,7 @@ void BuildSpectators(Transform& area) {
     b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, -0.45f), Math::EulerToQuat(Vec3(-30, 0, 0))});
     const std::shared_ptr<Mesh> figure = b.Build("Spectator");
     const std::shared_ptr<Material> material = Lit(Color::White(), "Spectator");
-    const float length = kSegmentLength * std::size(kMultipliers);
+    const float length = kSegmentLength * static_cast<float>(std::size(kMultipliers));
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 12; ++i) {
             SceneObject& person = SceneObject::Create("Spectator", &area);
@@ -264,8 +289,8 @@ constexpr int kBotPool = 19;
 
 Vec3 GridPosition(int row, int lane) {
     const float x = kFrontRowX - kRowSpacing * static_cast<float>(row);
-    // The track falls 0.1 per unit; start each rider just above its floor.
-    return Vec3(x, -0.1f * x + 0.45f, 2.0f * static_cast<float>(lane));
+    // The first piece is flat under the grid; each rider starts just above its floor.
+    return Vec3(x, 0.45f, 2.0f * static_cast<float>(lane));
 }
 
 void BuildRace(LevelManager& level, FinishLineTrigger& finish) {

@@ -233,8 +233,9 @@ void BuildPhysics(SceneObject& root, Avatar& avatar) {
     RigidBody& body = physics.AddComponent<RigidBody>();
     body.SetMass(1.0f);
     body.SetContinuousCollision(true);
-    // The rider slides; it never rolls. A knock-out frees the rotation.
-    body.SetConstraints(RigidBodyConstraints::FreezeRotation);
+    // The rider slides; it never rolls. It keeps to its lane: only splits move it across
+    // (they set its z directly). A knock-out frees it.
+    body.SetConstraints(RigidBodyConstraints::FreezeRotation | RigidBodyConstraints::FreezePositionZ);
     SphereCollider& collider = physics.AddComponent<SphereCollider>();
     collider.SetRadius(kColliderRadius);
     // Frictionless against the track; the finish line switches the combine modes to let the

@@ -19,13 +19,15 @@ void Avatar::OnFinishLineCrossed() {
     finishedRace_ = true;
     raceEndedTime = Clock::UtcNowTicks();
     // From now on the floor's friction and the pillows' bounce win, so the rider slows and bounces.
-    Collider& collider = *avatarCol->col;
-    PhysicsMaterial material = collider.material();
-    material.bounceCombine = PhysicsCombine::Maximum;
-    material.frictionCombine = PhysicsCombine::Maximum;
-    collider.SetMaterial(material);
-    board->sceneObject().SetActive(false);
-    umbrella->Show(false);
+    if (avatarCol && avatarCol->col) {
+        Collider& collider = *avatarCol->col;
+        PhysicsMaterial material = collider.material();
+        material.bounceCombine = PhysicsCombine::Maximum;
+        material.frictionCombine = PhysicsCombine::Maximum;
+        collider.SetMaterial(material);
+    }
+    if (board) board->sceneObject().SetActive(false);
+    if (umbrella) umbrella->Show(false);
     if (OnCrossedFinishLine.HasSubscribers()) OnCrossedFinishLine.Invoke(this);
 }
 

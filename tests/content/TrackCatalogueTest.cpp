@@ -86,7 +86,10 @@ TEST_F(TrackCatalogueTest, PiecesJoinAlongTheCruisingSlope) {
         const TrackPieceData& d = Data(name);
         SceneObject& root = Instantiate(*TemplateRegistry::Find(name), Vec3(0.0f));
         for (const Spline* rail : Rails(root)) {
-            if (d.jump != TrackJump::Landing) {
+            // The start grid only ever comes first: it begins flat.
+            if (name == "Start") {
+                EXPECT_GT(rail->Evaluate(0.0f).forward.x, 0.9999f);
+            } else if (d.jump != TrackJump::Landing) {
                 EXPECT_GT(glm::dot(rail->Evaluate(0.0f).forward, kJoin), 0.9999f);
             }
             if (d.jump != TrackJump::Launch) {

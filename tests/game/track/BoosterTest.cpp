@@ -60,7 +60,8 @@ TEST_F(BoosterTest, PadPushesAlongItsRightByItsBoost) {
         {"velocity change, mass 2: the same for every mass", 2.0f, true, 50.0f},
     };
     for (const auto& c : cases) {
-        Turbo& pad = Pad(Vec3(0.0f), Vec3(0, 30, 10));
+        // Pitched up along the track: riders keep to their lanes, so a push has no z to it.
+        Turbo& pad = Pad(Vec3(0.0f), Vec3(0, 0, 10));
         pad.setSpeed = c.setSpeed;
         TestRider r = Rider(Vec3(0, 10, 0));
         r.MakeInert();

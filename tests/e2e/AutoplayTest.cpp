@@ -1,0 +1,98 @@
+// Whole games, headless, through the executable as a player's robot plays them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/SqliteKeyValueStore.h"
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> races;
+    std::string output;
+};
+
+GameRun Autoplay(const std::filesystem::path& dataDir, const std::string& extra) {
+    const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --data-dir " +
+                                dataDir.string() + " --report - " + extra + " 2>/dev/null";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+    run.exitCode = WEXITSTATUS(pclose(pipe));
+    std::size_t start = 0;
+    while (start < run.output.size()) {
+        const std::size_t end = run.output.find('\n', start);
+        const std::string line = run.output.substr(start, end - start);
+        if (!line.empty() && line.front() == '{') run.races.push_back(nlohmann::json::parse(line, nullptr, false));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return run;
+}
+
+std::filesystem::path FreshFolder(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / (std::string("tubeslide-e2e-") + name);
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+TEST(Autoplay, SevenRacesFromAFreshInstallAndTheSameAgain) {
+    const auto dir = FreshFolder("seven");
+    const GameRun run = Autoplay(dir, "--races 7 --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.races.size(), 7u) << run.output;
+
+    const int riders[] = {1, 4, 4, 4, 4, 4, 20};
+    const char* keys[] = {"level", "scene", "description", "riders", "place", "paintScore", "multiplier", "points",
+                          "bank", "colorsUnlocked", "selectedColor", "seconds", "times"};
+    for (int i = 0; i < 7; ++i) {
+        const nlohmann::json& r = run.races[static_cast<std::size_t>(i)];
+        SCOPED_TRACE("race " + std::to_string(i) + ": " + r.dump());
+        for (const char* key : keys) EXPECT_TRUE(r.contains(key)) << key;
+        EXPECT_EQ(r["level"], i);
+        EXPECT_EQ(r["riders"], riders[i]);
+        EXPECT_EQ(r["scene"], "Level_1");
+        EXPECT_EQ(r["points"], static_cast<int>(r["paintScore"].get<float>() * r["multiplier"].get<float>()));
+        EXPECT_GT(r["paintScore"].get<int>(), 0);
+        EXPECT_GE(r["place"].get<int>(), 1);
+        EXPECT_LE(r["place"].get<int>(), riders[i]);
+        EXPECT_GT(r["seconds"].get<double>(), 5.0);
+        EXPECT_LT(r["seconds"].get<double>(), 180.0);
+    }
+    EXPECT_EQ(run.races[0]["description"], "LevelData/Level_Tutorial");
+    EXPECT_EQ(run.races[0]["place"], 1) << "the tutorial is ridden alone";
+    EXPECT_EQ(run.races[6]["description"], "LevelData/Level_6");
+
+    {
+        const auto store = SqliteKeyValueStore::Open(dir / "prefs.db");
+        EXPECT_EQ(store->GetInt("CurrentLevel"), 7);
+        EXPECT_EQ(store->GetInt("GDPR"), 1) << "the robot accepted the consent panel";
+    }
+
+    const GameRun again = Autoplay(FreshFolder("seven-again"), "--races 7 --seed 1");
+    ASSERT_EQ(again.races.size(), run.races.size());
+    for (std::size_t i = 0; i < run.races.size(); ++i) EXPECT_EQ(again.races[i], run.races[i]) << "race " << i;
+}
+
+TEST(Autoplay, StartLevelAndBadOptions) {
+    const GameRun crowd = Autoplay(FreshFolder("start"), "--races 1 --seed 2 --start-level 12");
+    ASSERT_EQ(crowd.exitCode, 0) << crowd.output;
+    ASSERT_EQ(crowd.races.size(), 1u);
+    EXPECT_EQ(crowd.races[0]["level"], 12);
+    EXPECT_EQ(crowd.races[0]["riders"], 20);
+    EXPECT_EQ(crowd.races[0]["description"], "LevelData/Level_12");
+
+    EXPECT_EQ(Autoplay(FreshFolder("bad"), "--races 0").exitCode, 2);
+    EXPECT_EQ(Autoplay(FreshFolder("bad"), "--max-seconds soon").exitCode, 2);
+}
+
+}  // namespace
