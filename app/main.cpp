@@ -44,7 +44,12 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         std::string why;
         if (auto window = SdlWindow::Open(WindowSettings{}, why)) return WindowLoop::Run(engine, *window, options);
-        Log::Info("tubeslide: " + why + ": running headless");
+        // Nobody can play without a screen: the robot plays a race and says how it went.
+        Log::Info("tubeslide: " + why + ": running headless, the robot player races");
+        Options robot = options;
+        if (!robot.frames) robot.autoplay = true;
+        if (robot.autoplay && !robot.report) robot.report = "-";
+        return HeadlessLoop::Run(engine, robot);
     }
     return HeadlessLoop::Run(engine, options);
 }

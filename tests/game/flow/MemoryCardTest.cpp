@@ -117,3 +117,38 @@ TEST_F(MemoryCardTest, DamagedAndUnwritableSavesAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoryCardTest, ACyclicGraphRoundTripsAndDamagedCopiesOfItAreErrors) {
+    // A rider who points at its board, which points back at the rider.
+    NrbfGraph g;
+    NrbfClass* rider = g.NewClass("Game.Rider", "Game", {{"level", 9}});
+    NrbfClass* board = g.NewClass("Game.Board", "Game", {{"owner", rider}});
+    rider->members.push_back({"board", board});
+    ASSERT_EQ(MemoryCard::Save(rider, "cycle"), std::nullopt);
+    const auto loaded = MemoryCard::Load("cycle");
+    ASSERT_TRUE(loaded.Ok() && loaded.Value().has_value()) << loaded.Error();
+    EXPECT_TRUE(NrbfGraph::Equivalent(rider, loaded.Value()->Root()));
+
+    std::ifstream in(dataDir_ / "cycle.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 20u);
+    LogCapture log;
+    const struct {
+        const char* name;
+        std::string content;
+    } damaged[] = {
+        {"truncated", bytes.substr(0, bytes.size() / 2)},
+        {"wrong header", std::string("\x07") + bytes.substr(1)},
+        {"empty", ""},
+    };
+    for (const auto& d : damaged) {
+        std::ofstream(dataDir_ / "damaged.dat", std::ios::binary | std::ios::trunc) << d.content;
+        const auto result = MemoryCard::Load("damaged");
+        EXPECT_FALSE(result.Ok()) << d.name;
+        EXPECT_NE(result.Error().find("damaged.dat"), std::string::npos) << d.name << ": " << result.Error();
+    }
+}
+
+}  // namespace
