@@ -32,8 +32,14 @@ Engine::Engine()
 
 Engine::~Engine() {
     // Tear the scene down while physics and tweens still exist, so OnDestroy calls can reach them.
-    for (SceneObject* o : std::vector<SceneObject*>(objects_))
-        if (o && !o->transform().parent() && ObjectId::IsAlive(o->Id())) DestroyNow(*o);
+    // Ids first: destroying one object may destroy others (children, or whatever its OnDestroy
+    // takes down), and a dead object must not be touched.
+    std::vector<std::pair<SceneObject*, ObjectId>> all;
+    all.reserve(objects_.size());
+    for (SceneObject* o : objects_)
+        if (o) all.emplace_back(o, o->Id());
+    for (const auto& [o, id] : all)
+        if (ObjectId::IsAlive(id) && !o->transform().parent()) DestroyNow(*o);
     Compact();
     routines_->StopAll();
     tweens_->Clear();

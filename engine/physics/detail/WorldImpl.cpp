@@ -388,10 +388,12 @@ void WorldImpl::Step(float dt, long long step) {
     ReadMovedBodies();
     ReadMovedColliders();
     ApplyForces(dt);
-    ForgetRollingContacts();
     world_.stepSimulation(dt, 0, dt);
     WriteBodies(dt);
     contacts_.Collect(dispatcher_, step, dt);
+    // Now, while every manifold still belongs to a live body: between steps objects may be
+    // destroyed, and the stale predictive manifolds of fast bodies must never be read.
+    ForgetRollingContacts();
     contacts_.Deliver();
 }
 
