@@ -1,6 +1,7 @@
 #include "content/templates/RiderTemplate.h"
 
 #include <cmath>
+#include <memory>
 
 #include "content/meshes/Primitives.h"
 #include "engine/core/Math.h"
@@ -10,10 +11,16 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/camera/LookAtMainCamera.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
 #include "game/rider/Board.h"
@@ -27,6 +34,8 @@ constexpr Color kSkin = Color::White();  // the material's colour shows through
 constexpr Color kDark{0.15f, 0.15f, 0.18f, 1.0f};
 constexpr Color kMeterAmber{1.0f, 0.75f, 0.0f, 1.0f};
 constexpr float kLabelScale = 0.01f;  // canvas units to world units
+constexpr Vec2 kLabelsPosition{0.0f, 1.45f};  // just clears the raised umbrella
+constexpr const char* kSkullSprite = "Skull";
 
 SceneObject& Child(const char* name, SceneObject& parent, Vec3 localPosition = Vec3(0.0f)) {
     SceneObject& o = SceneObject::Create(name, &parent.transform());
@@ -169,27 +178,76 @@ void BuildBoard(SceneObject& root, Avatar& avatar) {
     avatar.board = board;
 }
 
-void BuildLabels(SceneObject& root, Avatar& avatar, bool isPlayer) {
-    SceneObject& labels = Child("Labels", root, Vec3(0.0f, 1.9f, 0.0f));
-    labels.transform().SetLocalScale(Vec3(kLabelScale));
+RectTransform& LabelRect(const char* name, SceneObject& labels, Vec2 position, Vec2 size) {
+    RectTransform& rect = RectTransform::Create(name, &labels.transform());
+    rect.SetLayout(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), position, size);
+    return rect;
+}
 
-    Text& position = Child("PositionLabel", labels).AddComponent<Text>();
-    position.fontSize = 48.0f;
-    avatar.positionText = position;
-    if (isPlayer) {
-        Text& you = Child("YouLabel", labels, Vec3(0.0f, 50.0f, 0.0f)).AddComponent<Text>();
-        you.fontSize = 40.0f;
-        you.SetText("YOU");
-        avatar.youText = you;
-    }
-    Image& meter = Child("PowerMeter", labels, Vec3(0.0f, -45.0f, 0.0f)).AddComponent<Image>();
+// A dark edge keeps white and skin-coloured text readable over the white tube.
+void AddEdge(SceneObject& o) {
+    Outline& edge = o.AddComponent<Outline>();
+    edge.effectColor = Color(0.0f, 0.0f, 0.0f, 0.6f);
+    edge.effectDistance = Vec2(2.5f, -2.5f);
+}
+
+// The knock-out sign: a bone-white skull, drawn once into the sprite atlas.
+std::shared_ptr<Texture2D> DrawSkull() {
+    constexpr int kSize = 64;
+    constexpr Color kBone{0.96f, 0.95f, 0.9f, 1.0f};
+    auto texture = std::make_shared<Texture2D>(kSize, kSize);
+    auto inCircle = [](Vec2 p, Vec2 c, float r) { return glm::length(p - c) <= r; };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // -1..1 across the picture, y up.
+            const Vec2 p((x + 0.5f) / kSize * 2.0f - 1.0f, (y + 0.5f) / kSize * 2.0f - 1.0f);
+            const bool head = inCircle(p, {0.0f, 0.2f}, 0.72f);
+            const bool jaw = std::abs(p.x) < 0.42f && p.y > -0.8f && p.y < -0.3f;
+            if (!head && !jaw) continue;
+            const bool eye = inCircle(p, {-0.3f, 0.15f}, 0.2f) || inCircle(p, {0.3f, 0.15f}, 0.2f);
+            const bool nose = p.y < -0.08f && p.y > -0.3f && std::abs(p.x) < (p.y + 0.3f) * 0.5f;
+            const bool gap = p.y < -0.5f && (std::abs(p.x) < 0.03f || std::abs(std::abs(p.x) - 0.2f) < 0.03f);
+            texture->SetPixel(x, y, eye || nose || gap ? kDark : kBone);
+        }
+    texture->Apply();
+    return texture;
+}
+
+// A world-space canvas just above the umbrella, in canvas units of 1 cm: the renderer turns it
+// to face the camera, and so does its billboard for anything that reads its pose.
+void BuildLabels(SceneObject& root, Avatar& avatar, bool isPlayer) {
+    SceneObject& labels = Child("Labels", root);
+    labels.transform().SetLocalScale(Vec3(kLabelScale));
+    labels.AddComponent<RectTransform>().SetLayout(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), kLabelsPosition, Vec2(200.0f, 160.0f));
+    // Before the canvas wakes (the builder runs in a construction scope), so it is never laid out
+    // for the screen.
+    labels.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+    labels.AddComponent<LookAtMainCamera>();
+
+    Image& meter = LabelRect("PowerMeter", labels, Vec2(0.0f, 0.0f), Vec2(90.0f, 12.0f)).sceneObject().AddComponent<Image>();
     meter.type = ImageType::Filled;
     meter.fillMethod = FillMethod::Horizontal;
     meter.color = kMeterAmber;
     meter.raycastTarget = false;
     avatar.powerMeter = meter;
-    Image& skull = Child("Skull", labels).AddComponent<Image>();
-    skull.sprite.texture = "Skull";
+
+    RectTransform& positionRect = LabelRect("PositionLabel", labels, Vec2(0.0f, 32.0f), Vec2(200.0f, 56.0f));
+    Text& position = positionRect.sceneObject().AddComponent<Text>();
+    position.fontSize = 48.0f;
+    AddEdge(positionRect.sceneObject());
+    avatar.positionText = position;
+    if (isPlayer) {
+        RectTransform& youRect = LabelRect("YouLabel", labels, Vec2(0.0f, 70.0f), Vec2(200.0f, 46.0f));
+        Text& you = youRect.sceneObject().AddComponent<Text>();
+        you.fontSize = 40.0f;
+        you.SetText("YOU");
+        AddEdge(youRect.sceneObject());
+        avatar.youText = you;
+    }
+    // In the position label's place: a knock-out hides the label and the meter and shows this.
+    Image& skull = LabelRect("Skull", labels, Vec2(0.0f, 30.0f), Vec2(64.0f, 64.0f)).sceneObject().AddComponent<Image>();
+    if (!SpriteAtlas::Contains(kSkullSprite)) SpriteAtlas::Register(kSkullSprite, DrawSkull());
+    skull.sprite.texture = kSkullSprite;
     skull.raycastTarget = false;
     avatar.skullImage = skull;
 }
