@@ -1,6 +1,7 @@
 #include "content/scenes/SplashScene.h"
 
 #include "content/ui/UiBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -53,6 +54,11 @@ SceneObject& BuildConsentPanel(Transform& canvas, QuillbrookSplashScreen& splash
 void Build() {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();
+
+    // The canvas covers everything; the camera only clears behind it.
+    Camera& camera = SceneObject::Create("SplashCamera").AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = kBackdrop;
 
     Canvas& canvas = Canvas::Create("SplashCanvas");
     Transform& c = canvas.transform();
