@@ -1,6 +1,5 @@
 #include "game/race/FinishLineTrigger.h"
 
-#include <sstream>
 #include <utility>
 
 #include "engine/core/Random.h"
@@ -12,17 +11,7 @@
 #include "game/race/Pillow.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
-
-namespace {
-
-// "General" number form: 1.5 → "1.5", 2 → "2".
-std::string GeneralNumber(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-}  // namespace
+#include "game/ui/LevelCompleteUi.h"
 
 // Every entry of a rider's collider counts: the line keeps no record of who has crossed.
 void FinishLineTrigger::OnTriggerEnter(Collider& other) {
@@ -66,7 +55,8 @@ void FinishLineTrigger::DistributeFinishLineSegments() {
         const float w = t.localScale().x;
         if (static_cast<std::size_t>(i) < finishLineTexts.size() && finishLineTexts[static_cast<std::size_t>(i)]) {
             Text& label = *finishLineTexts[static_cast<std::size_t>(i)];
-            label.SetText("x" + GeneralNumber(segment->multiplier));
+            // The same general form the results screen prints the multiplier in: 1.5 gives x1.5.
+            label.SetText("x" + LevelCompleteUi::FormatMultiplier(segment->multiplier));
             label.transform().SetLocalPosition(Vec3(s + w * 0.5f, -0.49f, 3.0f));
         }
         s += w;
