@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "app/CommandLine.h"
@@ -9,11 +10,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Paths.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/gl/ScreenRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "game/camera/SR_RenderCamera.h"
 
 namespace WindowLoop {
 
@@ -58,8 +59,13 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         const auto renderEnd = SteadyClock::now();
         stats.AddFrame(MsBetween(start, renderEnd), MsBetween(renderStart, renderEnd), &renderer.stats());
         if (engine.input().KeyPressedThisFrame(Key::F12)) {
-            const std::string name = "screenshot-" + std::to_string(Clock::UtcNowTicks()) + ".png";
-            SaveScreenshot(renderer, (Paths::DataDir() / name).string());
+            // Where and under what name the capture tool saves its pictures.
+            const std::filesystem::path path =
+                SR_RenderCamera::ScreenshotPath(SR_RenderCamera::kDefaultSaveFolderPath);
+            if (const auto error = SR_RenderCamera::CreateFolderOf(path))
+                Log::Error("Screenshot not written: " + *error);
+            else
+                SaveScreenshot(renderer, path.string());
         }
         window.Present();
         ++frame;

@@ -13,9 +13,11 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/scene/Engine.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/QuillbrookSplashScreen.h"
 
 int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     Engine engine;
     Content::Register(engine);
     if (!options.headless) {
+        Quillbrook::QuillbrookSplashScreen::SetUrlOpener(UrlOpener::Open);
         std::string why;
         if (auto window = SdlWindow::Open(WindowSettings{}, why)) return WindowLoop::Run(engine, *window, options);
         // Nobody can play without a screen: the robot plays a race and says how it went.

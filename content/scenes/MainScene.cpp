@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/audio/GameSounds.h"
+#include "content/scenes/CustomizationCatalogue.h"
 #include "content/scenes/HudScreen.h"
 #include "content/scenes/LevelCompleteScreen.h"
 #include "content/scenes/SkinColorScreen.h"
@@ -110,6 +111,7 @@ void Build() {
     BuildAudio(managerObject.transform());
     managerObject.AddComponent<AnalyticsManager>();
     BuildSkinColorManager(managerObject.transform());
+    BuildCustomizationManager(managerObject.transform());
 
     HudUi& hud = AddScreen<HudUi>("Hud", c, ui);
     BuildHudScreen(hud, ui);

@@ -36,9 +36,6 @@ bool StaysInside(const std::filesystem::path& file, const std::filesystem::path&
 
 // Writes all bytes and closes; an error text on failure.
 std::optional<std::string> WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path.parent_path(), ec))
-        return "the folder " + path.parent_path().string() + " does not exist";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return "cannot open " + path.string() + " for writing";
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -48,6 +45,21 @@ std::optional<std::string> WriteFile(const std::filesystem::path& path, const st
 }
 
 }  // namespace
+
+std::filesystem::path SR_RenderCamera::ScreenshotPath(const std::string& saveFolder) {
+    // Joined as text, not with operator/: a folder given as "/Art/..." stays below the data folder.
+    return Paths::DataDir().string() + saveFolder + std::to_string(Clock::UtcNowTicks()) + ".png";
+}
+
+std::optional<std::string> SR_RenderCamera::CreateFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder))
+        return "cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string());
+    return std::nullopt;
+}
 
 void SR_RenderCamera::CamCapture() {
     Camera* camera = GetComponent<Camera>();
@@ -81,14 +93,19 @@ void SR_RenderCamera::CamCapture() {
         return;
     }
 
-    const std::filesystem::path& dataDir = Paths::DataDir();
-    const std::filesystem::path path =
-        dataDir.string() + saveFolderPath + std::to_string(Clock::UtcNowTicks()) + ".png";
-    if (!StaysInside(path, dataDir)) {
+    const std::filesystem::path path = ScreenshotPath(saveFolderPath);
+    if (!StaysInside(path, Paths::DataDir())) {
         Log::Error("SR_RenderCamera '" + name() + "': the save folder \"" + saveFolderPath +
                    "\" leads outside the data folder; no screenshot is written");
         return;
     }
+    if (const auto error = CreateFolderOf(path)) {
+        if (failedFolder_ != path.parent_path())
+            Log::Error("SR_RenderCamera '" + name() + "': cannot save the screenshot: " + *error);
+        failedFolder_ = path.parent_path();
+        return;
+    }
+    failedFolder_.clear();
     if (const auto error = WriteFile(path, png)) {
         Log::Error("SR_RenderCamera '" + name() + "': cannot save the screenshot: " + *error);
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
@@ -66,8 +67,22 @@ void QuillbrookSplashScreen::_OnAcceptClicked() {
     Engine::Current().scenes().LoadScene(sceneToLoad);
 }
 
+std::optional<std::string> QuillbrookSplashScreen::LoadPrivacyPolicyUrl() {
+    const auto settings = Resources::LoadJson(kSettingsPath);
+    if (!settings) return std::nullopt;  // Resources has said why
+    const auto entry = settings->find(kPrivacyPolicyUrlKey);  // end() for a non-object too
+    if (entry == settings->end() || !entry->is_string() || entry->get<std::string>().empty()) {
+        Log::Error(std::string("settings: \"") + kPrivacyPolicyUrlKey + "\" in " + kSettingsPath +
+                   ".json is missing or not an address; the privacy-policy button does nothing");
+        return std::nullopt;
+    }
+    return entry->get<std::string>();
+}
+
 void QuillbrookSplashScreen::_OnPrivacyPolicyClicked() {
-    const std::string url = kPrivacyPolicyUrl;
+    if (!privacyPolicyUrl_) privacyPolicyUrl_ = LoadPrivacyPolicyUrl().value_or("");
+    const std::string& url = *privacyPolicyUrl_;
+    if (url.empty()) return;
     if (const UrlOpener& open = Opener()) {
         open(url);
         return;

@@ -2,6 +2,7 @@
 // The first scene's component: a 4-second logo presentation, then either the main scene at once
 // (consent already given) or the consent panel, which stays until the player accepts.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -14,8 +15,10 @@ namespace Quillbrook {
 
 class QuillbrookSplashScreen final : public Component {
 public:
-    // Fixed here, never taken from outside input: the only page the button may open.
-    static constexpr const char* kPrivacyPolicyUrl = "https://www.example.com/tubeslide/privacy";
+    // The privacy-policy page is a setting of the game's content, never outside input: the
+    // entry "privacyPolicyUrl" of the data asset "Settings".
+    static constexpr const char* kSettingsPath = "Settings";
+    static constexpr const char* kPrivacyPolicyUrlKey = "privacyPolicyUrl";
 
     int sceneToLoad = 1;  // build index of the main scene
     Ref<Image> logo;
@@ -30,13 +33,22 @@ public:
     void _OnPrivacyPolicyClicked();
 
     // How a web page reaches the system browser. The default only logs the address (headless
-    // runs, and until the platform installs its browser); tests install a recorder. An opener
+    // runs); the windowed game installs the platform's opener, tests a recorder. An opener
     // that fails does nothing else: the panel stays.
     using UrlOpener = std::function<void(const std::string& url)>;
     static void SetUrlOpener(UrlOpener opener);
 
+    // The address in the settings, or nothing, with one error line, when the file or its entry
+    // is missing or malformed.
+    static std::optional<std::string> LoadPrivacyPolicyUrl();
+
 protected:
     void Start() override;
+
+private:
+    // Read at the first press and kept, so a broken setting is reported once; empty when it
+    // could not be read, and the button then does nothing.
+    std::optional<std::string> privacyPolicyUrl_;
 };
 
 }  // namespace Quillbrook

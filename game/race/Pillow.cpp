@@ -1,7 +1,6 @@
 #include "game/race/Pillow.h"
 
-#include <cstdio>
-
+#include "engine/core/NumberFormat.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -33,8 +32,6 @@ void Pillow::Update() {
     const float d = transform().localPosition().x;
     avatar->SetExtraSlideDistance(d);
     if (distanceText && allowDistanceMeasure) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2fm", static_cast<double>(d));
-        distanceText->SetText(text);
+        distanceText->SetText(NumberFormat::Current().Fixed(d, 2) + "m");
     }
 }

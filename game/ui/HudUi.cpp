@@ -3,25 +3,10 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-// A whole number with its thousands grouped, as the game's English culture prints it.
-std::string Grouped(long long value) {
-    const std::string digits = std::to_string(value);
-    const std::size_t first = value < 0 ? 1 : 0;  // after the sign
-    std::string out(digits, 0, first);
-    for (std::size_t i = first; i < digits.size(); ++i) {
-        if (i > first && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-}  // namespace
 
 void HudUi::Init(int level) {
     if (currentLevelText) currentLevelText->SetText(std::to_string(level));
@@ -39,7 +24,7 @@ void HudUi::SetProgressT(float t) {
 }
 
 void HudUi::SetPaintScore(int score) {
-    if (paintScore) paintScore->SetText(Grouped(score));
+    if (paintScore) paintScore->SetText(NumberFormat::Current().N0(score));
 }
 
 void HudUi::SetPaintScoreTextColor(Color color) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
@@ -15,18 +15,6 @@
 #include "game/flow/GameManager.h"
 
 namespace {
-
-// A whole number with its thousands grouped, as the game's English culture prints it.
-std::string Grouped(long long value) {
-    const std::string digits = std::to_string(value);
-    const std::size_t first = value < 0 ? 1 : 0;  // after the sign
-    std::string out(digits, 0, first);
-    for (std::size_t i = first; i < digits.size(); ++i) {
-        if (i > first && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 // Truncates toward zero; products past the int range stop at its ends.
 int TruncateToInt(float value) {
@@ -47,22 +35,12 @@ void SetActive(const Ref<T>& element, bool active) {
 
 std::string LevelCompleteUi::FormatRaceTime(double seconds) {
     if (!(seconds > 0.0)) return "---";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2fs", seconds);
-    return buffer;
+    return NumberFormat::Current().Fixed(seconds, 2) + "s";
 }
 
-std::string LevelCompleteUi::FormatCount(int points) { return points == 0 ? std::string() : Grouped(points); }
+std::string LevelCompleteUi::FormatCount(int points) { return NumberFormat::Current().Grouped(points); }
 
-std::string LevelCompleteUi::FormatMultiplier(float multiplier) {
-    if (std::isnan(multiplier)) return "NaN";
-    if (std::isinf(multiplier)) return multiplier > 0 ? "Infinity" : "-Infinity";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(multiplier));
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), 'e', 'E');
-    return text;
-}
+std::string LevelCompleteUi::FormatMultiplier(float multiplier) { return NumberFormat::Current().General(multiplier); }
 
 void LevelCompleteUi::Init(int newEndingPosition, int newPaintPoints, float pointsMultiplier) {
     endingPosition = newEndingPosition;

@@ -162,12 +162,51 @@ TEST_F(SR_RenderCameraTest, HeadlessItWritesNothingAndSaysSoOnce) {
     EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(SR_RenderCameraTest, AMissingFolderIsCreatedFirst) {
+    RenderBackend::SetCurrent(&backend);
+    camera->targetTexture = std::make_shared<RenderTexture>(2, 2);
+    fs::remove_all(dataDir_);  // not even the data folder is there yet
+    LogCapture log;
+    capture->CamCapture();
+    EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+    EXPECT_EQ(ReadAll(ShotPath()), ExpectedPng(2, 2, 200));
+
+    capture->saveFolderPath = "/Art/More/Shots/";
+    capture->CamCapture();
+    EXPECT_TRUE(fs::is_regular_file(dataDir_ / "Art" / "More" / "Shots" / (std::to_string(kTicks) + ".png")));
+    EXPECT_EQ(log.infos, (std::vector<std::string>{"Screen Shot Taken", "Screen Shot Taken"}));
+}
+
+TEST_F(SR_RenderCameraTest, AFolderThatCannotBeMadeIsNamedOnce) {
+    RenderBackend::SetCurrent(&backend);
+    camera->targetTexture = std::make_shared<RenderTexture>(2, 2);
+    std::ofstream(dataDir_ / "Blocked") << "a file where the folder should be";
+    capture->saveFolderPath = "/Blocked/Shots/";
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) capture->CamCapture();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("cannot create the folder"), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(log.infos.empty());
+    EXPECT_EQ(Files(), std::vector<std::string>{"data/Blocked"});
+
+    // A folder that works in between: a later failure is news again.
+    capture->saveFolderPath = "/Art/ScreenShots/";
+    capture->CamCapture();
+    capture->saveFolderPath = "/Blocked/Shots/";
+    capture->CamCapture();
+    EXPECT_EQ(log.errors.size(), 2u);
+}
+
+TEST_F(SR_RenderCameraTest, ScreenshotPathsAreTheDataFolderTheFolderAndTheTicks) {
+    EXPECT_EQ(SR_RenderCamera::ScreenshotPath(SR_RenderCamera::kDefaultSaveFolderPath), ShotPath());
+    EXPECT_EQ(capture->saveFolderPath, "/Art/ScreenShots/");
+}
+
 TEST_F(SR_RenderCameraTest, AFolderThatCannotTakeTheFileGivesOneMessageAndNoFile) {
     const struct {
         const char* folder;
         const char* says;
     } cases[] = {
-        {"/Missing/", "does not exist"},
         {"/../", "outside the data folder"},
         {"/Art/../../escape-", "outside the data folder"},
         {"-beside/", "outside the data folder"},

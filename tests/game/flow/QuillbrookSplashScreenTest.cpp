@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,8 @@
 #include "content/scenes/SplashScene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/TempDir.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +27,27 @@
 using Quillbrook::QuillbrookSplashScreen;
 
 namespace {
+
+// The address the game ships with, in content/resources/Settings.json.
+constexpr const char* kShippedPrivacyPolicyUrl = "https://tubeslide.example/privacy";
+
+// Points Resources at a folder of the test's own for as long as it lives.
+class ScratchResources {
+public:
+    ScratchResources() : previous_(Resources::Root()) { Resources::SetRoot(dir_.path); }
+    ~ScratchResources() { Resources::SetRoot(previous_); }
+    ScratchResources(const ScratchResources&) = delete;
+    ScratchResources& operator=(const ScratchResources&) = delete;
+
+    void WriteSettings(const std::string& text) {
+        std::ofstream(dir_.path / "Settings.json", std::ios::binary) << text;
+        Resources::ClearCache();
+    }
+
+private:
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
 
 // The splash scene as the game builds it, followed by a stand-in "Main" that counts its loads.
 class SplashTest : public EngineTest {
@@ -171,14 +196,14 @@ TEST_F(SplashTest, AcceptingStoresConsentAndOpensMainThenLaterRunsSkipThePanel) 
     EXPECT_TRUE(openedUrls.empty());
 }
 
-TEST_F(SplashTest, PrivacyPolicyOpensTheFixedPageEachTimeAndStoresNothing) {
+TEST_F(SplashTest, PrivacyPolicyOpensTheSetPageEachTimeAndStoresNothing) {
     OpenSplash();
     Seconds(4.7f);
     ASSERT_TRUE(PanelShown());
     for (int i = 0; i < 3; ++i) Click("PrivacyPolicyButton");
     ASSERT_EQ(openedUrls.size(), 3u);
     for (const std::string& url : openedUrls) {
-        EXPECT_EQ(url, QuillbrookSplashScreen::kPrivacyPolicyUrl);
+        EXPECT_EQ(url, kShippedPrivacyPolicyUrl);
         EXPECT_EQ(url.rfind("https://", 0), 0u);
     }
     EXPECT_FALSE(KeyValueStore::Instance().HasKey(PersistentKeys::GDPR.name));
@@ -191,8 +216,54 @@ TEST_F(SplashTest, PrivacyPolicyOpensTheFixedPageEachTimeAndStoresNothing) {
     LogCapture log;
     splash->_OnPrivacyPolicyClicked();
     ASSERT_EQ(log.infos.size(), 1u);
-    EXPECT_NE(log.infos[0].find(QuillbrookSplashScreen::kPrivacyPolicyUrl), std::string::npos);
+    EXPECT_NE(log.infos[0].find(kShippedPrivacyPolicyUrl), std::string::npos);
     EXPECT_TRUE(log.errors.empty());
+}
+
+TEST(PrivacyPolicySetting, IsReadFromTheSettingsAndABrokenOneIsReported) {
+    const struct {
+        const char* what;
+        const char* file;  // nullptr: no settings file at all
+        std::optional<std::string> url;
+        const char* says;
+    } cases[] = {
+        {"the shipped form", R"({"privacyPolicyUrl": "https://tubeslide.example/other"})",
+         "https://tubeslide.example/other", nullptr},
+        {"other entries beside it", R"({"volume": 3, "privacyPolicyUrl": "http://a.example/"})", "http://a.example/",
+         nullptr},
+        {"no file", nullptr, std::nullopt, "not found"},
+        {"malformed", R"({"privacyPolicyUrl": "https://x)", std::nullopt, "malformed"},
+        {"no entry", R"({"privacyPolicy": "https://x.example/"})", std::nullopt, "privacyPolicyUrl"},
+        {"not a string", R"({"privacyPolicyUrl": 42})", std::nullopt, "privacyPolicyUrl"},
+        {"empty", R"({"privacyPolicyUrl": ""})", std::nullopt, "privacyPolicyUrl"},
+        {"not an object", R"(["https://x.example/"])", std::nullopt, "privacyPolicyUrl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchResources resources;
+        if (c.file) resources.WriteSettings(c.file);
+        LogCapture log;
+        EXPECT_EQ(QuillbrookSplashScreen::LoadPrivacyPolicyUrl(), c.url);
+        if (c.says) {
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors[0].find(c.says), std::string::npos) << log.errors[0];
+        } else {
+            EXPECT_TRUE(log.errors.empty());
+        }
+    }
+}
+
+TEST_F(SplashTest, WithoutASettingThePrivacyButtonSaysSoOnceAndDoesNothing) {
+    ScratchResources resources;  // holds no settings
+    OpenSplash();
+    Seconds(4.7f);
+    ASSERT_TRUE(PanelShown());
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) Click("PrivacyPolicyButton");
+    EXPECT_TRUE(openedUrls.empty());
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_FALSE(KeyValueStore::Instance().HasKey(PersistentKeys::GDPR.name));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/HudScreen.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -14,6 +15,9 @@ namespace {
 class HudUiTest : public EngineTest {
 protected:
     void SetUp() override {
+        // The cases read as in English, whatever the machine running them is set to.
+        previousCulture_ = NumberFormat::Current();
+        NumberFormat::SetCurrent(NumberFormat());
         SceneObject& root = SceneObject::Create("Hud");
         hud = &root.AddComponent<HudUi>();
         hud->currentLevelText = &SceneObject::Create("Current", &root.transform()).AddComponent<Text>();
@@ -29,9 +33,14 @@ protected:
         hud->fillNode->transform().SetPosition(Vec3(555, 555, 0));
     }
 
+    void TearDown() override { NumberFormat::SetCurrent(previousCulture_); }
+
     Vec3 Marker() const { return hud->fillNode->transform().position(); }
 
     HudUi* hud = nullptr;
+
+private:
+    NumberFormat previousCulture_;
 };
 
 TEST_F(HudUiTest, InitNamesBothEndsAndEmptiesTheBar) {
@@ -73,6 +82,18 @@ TEST_F(HudUiTest, PaintScoreIsGroupedInThousands) {
     for (const auto& c : cases) {
         hud->SetPaintScore(c.score);
         EXPECT_EQ(hud->paintScore->text(), c.text) << c.score;
+    }
+}
+
+TEST_F(HudUiTest, PaintScoreIsGroupedInTheDevicesCulture) {
+    const struct {
+        const char* locale;
+        const char* text;
+    } cases[] = {{"de_DE.UTF-8", "1.234.567"}, {"ru_RU", "1\u00A0234\u00A0567"}, {"C", "1,234,567"}};
+    for (const auto& c : cases) {
+        NumberFormat::SetCurrent(NumberFormat::ForLocale(c.locale));
+        hud->SetPaintScore(1234567);
+        EXPECT_EQ(hud->paintScore->text(), c.text) << c.locale;
     }
 }
 

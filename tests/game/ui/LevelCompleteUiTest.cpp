@@ -8,6 +8,7 @@
 
 #include "content/scenes/LevelCompleteScreen.h"
 #include "content/scenes/SkinColorScreen.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/core/Time.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -33,6 +34,9 @@ const Color kPalette[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1
 class LevelCompleteUiTest : public EngineTest {
 protected:
     void SetUp() override {
+        // The cases read as in English, whatever the machine running them is set to.
+        previousCulture_ = NumberFormat::Current();
+        NumberFormat::SetCurrent(NumberFormat());
         KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
         SceneObject& root = SceneObject::Create("LevelComplete");
         Transform& r = root.transform();
@@ -64,6 +68,7 @@ protected:
     void TearDown() override {
         SkinColorManager::Instance = nullptr;
         KeyValueStore::SetInstance(nullptr);
+        NumberFormat::SetCurrent(previousCulture_);
     }
 
     static Text& Label(const char* name, Transform& parent) {
@@ -108,6 +113,9 @@ protected:
     LevelCompleteUi* screen = nullptr;
     float openedAt = 0.0f;
     std::vector<Color> announced;
+
+private:
+    NumberFormat previousCulture_;
 };
 
 TEST_F(LevelCompleteUiTest, ThePlaceChoosesTitleComplimentAndMedal) {
@@ -197,6 +205,28 @@ TEST_F(LevelCompleteUiTest, NumbersArePrintedAsTheScreenShowsThem) {
     for (const auto& m : multipliers) EXPECT_EQ(LevelCompleteUi::FormatMultiplier(m.multiplier), m.text);
     EXPECT_EQ(LevelCompleteUi::FormatRaceTime(9.999), "10.00s");
     EXPECT_EQ(LevelCompleteUi::FormatRaceTime(125.5), "125.50s");
+}
+
+TEST_F(LevelCompleteUiTest, NumbersFollowTheDevicesCulture) {
+    const struct {
+        const char* locale;
+        const char* count;
+        const char* multiplier;
+        const char* time;
+    } cases[] = {
+        {"de_DE.UTF-8", "4.000", "1,5", "42,17s"},
+        {"fr_FR.UTF-8", "4\u202F000", "1,5", "42,17s"},
+        {"en_US.UTF-8", "4,000", "1.5", "42.17s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        NumberFormat::SetCurrent(NumberFormat::ForLocale(c.locale));
+        EXPECT_EQ(LevelCompleteUi::FormatCount(4000), c.count);
+        EXPECT_EQ(LevelCompleteUi::FormatCount(0), "");
+        EXPECT_EQ(LevelCompleteUi::FormatMultiplier(1.5f), c.multiplier);
+        screen->SetPlayerTime(0, 42.17, Color::White(), false);
+        EXPECT_EQ(screen->playerTimeTexts[0]->text(), std::string("<color=#fff>1st:</color> ") + c.time);
+    }
 }
 
 TEST_F(LevelCompleteUiTest, FirstPlaceRevealsInTimeAndBanksTheMultipliedPoints) {
