@@ -68,6 +68,22 @@ TEST(Autoplay, SevenRacesFromAFreshInstallAndTheSameAgain) {
         EXPECT_GT(r["seconds"].get<double>(), 5.0);
         EXPECT_LT(r["seconds"].get<double>(), 180.0);
     }
+    // The bank grows by each race's points; a colour's price comes off when one unlocks, and the
+    // new colour is selected.
+    int bank = 0;
+    int unlocked = 1;
+    int selected = 0;
+    for (const nlohmann::json& r : run.races) {
+        bank += r["points"].get<int>();
+        if (r["colorsUnlocked"].get<int>() == unlocked + 1) {
+            bank -= 17500;
+            ++unlocked;
+            selected = unlocked - 1;
+        }
+        EXPECT_EQ(r["bank"], bank) << r.dump();
+        EXPECT_EQ(r["colorsUnlocked"], unlocked) << r.dump();
+        EXPECT_EQ(r["selectedColor"], selected) << r.dump();
+    }
     EXPECT_EQ(run.races[0]["description"], "LevelData/Level_Tutorial");
     EXPECT_EQ(run.races[0]["place"], 1) << "the tutorial is ridden alone";
     EXPECT_EQ(run.races[6]["description"], "LevelData/Level_6");
