@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,16 @@
 namespace {
 
 using Json = nlohmann::json;
+
+// A number that stays finite as a float: 1e39 is a finite double but an infinite float, and an
+// infinite radius or point would reach the mesh builder.
+bool AsFloat(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 // Collects every fault of one file, so an author sees them all at once.
 class Reader {
@@ -37,11 +48,10 @@ public:
             if (required) Fail(where, std::string("needs \"") + key + "\"");
             return false;
         }
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
+        if (!AsFloat(*it, out)) {
             Fail(where, std::string("\"") + key + "\" is not a finite number");
             return false;
         }
-        out = it->get<float>();
         return true;
     }
 
@@ -58,12 +68,10 @@ public:
             return false;
         }
         for (int i = 0; i < 3; ++i) {
-            const Json& c = value[static_cast<std::size_t>(i)];
-            if (!c.is_number() || !std::isfinite(c.get<double>())) {
+            if (!AsFloat(value[static_cast<std::size_t>(i)], out[i])) {
                 Fail(where, "is not three finite numbers");
                 return false;
             }
-            out[i] = c.get<float>();
         }
         return true;
     }
@@ -256,6 +264,7 @@ std::optional<TrackPieceData> TrackPieceData::FromJson(const nlohmann::json& jso
             reader.Fail(where, "must start at the piece's origin (0, 0, 0)");
         const float length = rail.points.size() >= 2 ? RailLength(rail.points) : 0.0f;
         if (rail.points.size() >= 2 && !(length > 0.0f)) reader.Fail(where, "has no length");
+        else if (!std::isfinite(length)) reader.Fail(where, "is too long to measure");
         railLengths.push_back(length);
         piece.rails.push_back(std::move(rail));
     }

@@ -80,6 +80,13 @@ TEST(TrackPieceData, MalformedPiecesAreRefusedWithTheFileAndTheFault) {
         {"boost as text", doc(R"("items": [{"kind": "turbo", "at": 1, "boost": "fast"}])"), "boost"},
         {"ride of one point", doc(R"("items": [{"kind": "turbo", "at": 1, "ride": [[1, 0, 0]]}])"), "ride"},
         {"name of another file", doc(R"("name": "Other")"), "name"},
+        {"rail with an empty point list", doc(R"("rails": [{"points": []}])", false), "at least two points"},
+        {"rail without points", doc(R"("rails": [{}])", false), "needs \"points\""},
+        {"rail that is not an object", doc(R"("rails": [7])", false), "rails[0]: is not an object"},
+        {"radius beyond a float", R"({"lanes": "four", "tube": {"radius": 1e39, "arcAngle": 90}, "rails": [{"points": [[0,0,0],[5,0,0]]}]})", "radius"},
+        {"point beyond a float", doc(R"("rails": [{"points": [[0, 0, 0], [1e39, 0, 0]]}])", false), "points[1]"},
+        {"rail too long to measure", doc(R"("rails": [{"points": [[0, 0, 0], [3e38, 0, 0], [-3e38, 0, 0], [3e38, 0, 0]]}])", false), "too long"},
+        {"item place beyond a float", doc(R"("items": [{"kind": "coil", "at": -1e300}])"), "\"at\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,16 +130,19 @@ TEST_F(TrackPieceFilesTest, AMalformedFileIsReportedAndGetsNoTemplate) {
     Write("Good", kGoodPiece);
     Write("Broken", "{ \"lanes\": \"four\", ");
     Write("NoRails", R"({"lanes": "four", "tube": {"radius": 1, "arcAngle": 90}})");
+    Write("Empty", "");
     LogCapture log;
     const std::vector<std::string> names = TrackPieces::RegisterAll();
     EXPECT_EQ(names, std::vector<std::string>{"Good"});
     EXPECT_NE(TemplateRegistry::Find("Good"), nullptr);
-    EXPECT_EQ(TemplateRegistry::Find("Broken"), nullptr);
-    EXPECT_EQ(TemplateRegistry::Find("NoRails"), nullptr);
-    EXPECT_EQ(TrackPieces::Find("NoRails"), nullptr);
-    ASSERT_EQ(log.errors.size(), 2u);
+    for (const char* name : {"Broken", "NoRails", "Empty"}) {
+        EXPECT_EQ(TemplateRegistry::Find(name), nullptr) << name;
+        EXPECT_EQ(TrackPieces::Find(name), nullptr) << name;
+    }
+    ASSERT_EQ(log.errors.size(), 3u);
     EXPECT_NE(log.errors[0].find("Broken.json"), std::string::npos) << log.errors[0];
-    EXPECT_NE(log.errors[1].find("NoRails.json"), std::string::npos) << log.errors[1];
+    EXPECT_NE(log.errors[1].find("Empty.json"), std::string::npos) << log.errors[1];
+    EXPECT_NE(log.errors[2].find("NoRails.json"), std::string::npos) << log.errors[2];
 }
 
 TEST_F(TrackPieceFilesTest, AMissingFolderIsReported) {

@@ -272,6 +272,13 @@ private:
         }
     }
 
+    // Defined before the generic lambda below uses it: clang cannot see a member template
+    // defined later from inside one.
+    template <class U>
+    void Little(U v) {
+        for (std::size_t i = 0; i < sizeof(U); ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+
     // A primitive value without its type code.
     bool WriteRaw(const NrbfValue& value) {
         return std::visit(
@@ -337,11 +344,6 @@ private:
 
     void Byte(std::uint8_t b) { out_.push_back(b); }
     void Int32(std::int32_t v) { Little(static_cast<std::uint32_t>(v)); }
-
-    template <class U>
-    void Little(U v) {
-        for (std::size_t i = 0; i < sizeof(U); ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
 
     // A 7-bit encoded length, then the bytes.
     bool String(std::string_view s) {

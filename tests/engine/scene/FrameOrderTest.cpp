@@ -33,15 +33,17 @@ public:
     bool spawnInUpdate = false;
 
 private:
-    void Note(const char* call) { journal->push_back(tag + "." + call); }
+    // The fixture's engine outlives its journal: what it says while being torn down is dropped.
+    void Note(const char* call) {
+        if (journal) journal->push_back(tag + "." + call);
+    }
 };
 
 class FrameOrder : public EngineTest {
 protected:
     void SetUp() override { journal = &log; }
-    void TearDown() override { journal = &discard; }
+    void TearDown() override { journal = nullptr; }
     std::vector<std::string> log;
-    std::vector<std::string> discard;
 };
 
 TEST_F(FrameOrder, TwoFramesWithFixedStepsRunInEngineOrder) {
