@@ -23,9 +23,15 @@ void ParticleSystem::EnsurePool() {
     count_ = std::min(count_, capacity);
 }
 
+const std::vector<ParticleSystem*>& ParticleSystem::Family() {
+    family_.clear();
+    sceneObject().GetComponentsInChildren<ParticleSystem>(family_, true);
+    return family_;
+}
+
 void ParticleSystem::Play(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* child : Family())
             if (child != this) child->Play(false);
     }
     EnsurePool();
@@ -38,7 +44,7 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* child : Family())
             if (child != this) child->Stop(false);
     }
     playing_ = false;
@@ -47,7 +53,7 @@ void ParticleSystem::Stop(bool withChildren) {
 
 void ParticleSystem::Clear(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* child : sceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* child : Family())
             if (child != this) child->Clear(false);
     }
     count_ = 0;

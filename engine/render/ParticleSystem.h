@@ -75,8 +75,12 @@ private:
     void EnsurePool();
     void SpawnOne();
     float NextUnit();  // uniform in [0, 1)
+    // The effects under this object (itself included), active or not, gathered into a list kept
+    // between calls: a rider's umbrella starts and stops its effect all race long.
+    const std::vector<ParticleSystem*>& Family();
 
     std::vector<Particle> pool_;
+    std::vector<ParticleSystem*> family_;
     int count_ = 0;
     bool playing_ = false;
     bool emitting_ = false;

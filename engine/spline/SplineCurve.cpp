@@ -67,6 +67,9 @@ bool SplineCurve::SetPoints(std::vector<SplinePoint> points) {
 void SplineCurve::Rebuild() {
     segments_.clear();
     samples_.clear();
+    bounds_.clear();
+    recentCount_ = 0;
+    recentNext_ = 0;
     totalLength_ = 0.0;
     length_ = 0.0f;
     const int n = PointCount();
@@ -153,6 +156,23 @@ void SplineCurve::Rebuild() {
         s.forward = first;
     }
 
+    bounds_.resize(segments_.size());
+    for (int s = 0; s < SegmentCount(); ++s) {
+        Bounds& b = bounds_[static_cast<std::size_t>(s)];
+        const auto first = samples_.begin() + s * kSamplesPerSegment;
+        const auto last = first + kSamplesPerSegment + 1;  // the next segment's first sample ends the last chord
+        DVec3 lo = first->position, hi = first->position;
+        for (auto it = first; it != last; ++it) {
+            lo = glm::min(lo, it->position);
+            hi = glm::max(hi, it->position);
+        }
+        b.centre = 0.5 * (lo + hi);
+        for (auto it = first; it != last; ++it) {
+            b.radius = std::max(b.radius, glm::length(it->position - b.centre));
+            if (it + 1 != last) b.slack = std::max(b.slack, it->slack);
+        }
+    }
+
     totalLength_ = samples_.back().distance;
     length_ = static_cast<float>(totalLength_);
 }
@@ -218,36 +238,62 @@ float SplineCurve::Project(Vec3 point) const {
         return 0.0f;
     }
     if (segments_.empty() || totalLength_ <= 0.0) return 0.0f;
+    for (int i = 0; i < recentCount_; ++i)
+        if (recent_[static_cast<std::size_t>(i)].point == point) return recent_[static_cast<std::size_t>(i)].percent;
+    const float percent = ProjectOnce(point);
+    recent_[static_cast<std::size_t>(recentNext_)] = Recent{point, percent};
+    recentNext_ = (recentNext_ + 1) % kRecent;
+    recentCount_ = std::max(recentCount_, recentNext_ == 0 ? kRecent : recentNext_);
+    return percent;
+}
 
+float SplineCurve::ProjectOnce(Vec3 point) const {
     // Coarse pass over the chords of the table. The curve lies within `slack` of each chord, so
-    // only steps whose chord could beat the best bound need the exact search.
+    // only steps whose chord could beat the best bound need the exact search. A segment whose
+    // sphere lies beyond the bound (by more than rounding) holds no chord that could lower the
+    // bound or need the search, so it is skipped whole: the same steps are searched as in a pass
+    // over every chord, for a fraction of the work. The nearest segment goes first, which makes
+    // the bound tight from the start.
     const DVec3 q(point);
-    const int steps = static_cast<int>(samples_.size()) - 1;
+    constexpr double kRounding = 1e-6;
+    int nearest = 0;
+    for (int s = 1; s < SegmentCount(); ++s)
+        if (SegmentGap(q, s) < SegmentGap(q, nearest)) nearest = s;
     double bound = std::numeric_limits<double>::infinity();
-    for (int j = 0; j < steps; ++j) {
-        const Sample& s = samples_[static_cast<std::size_t>(j)];
-        const double chord = std::sqrt(
-            DistanceToChordSq(q, s.position, samples_[static_cast<std::size_t>(j) + 1].position));
-        bound = std::min(bound, chord + s.slack);
+    for (int k = 0; k < SegmentCount(); ++k) {
+        const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
+        if (k > 0 && SegmentGap(q, s) > bound + kRounding) continue;
+        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j)
+            bound = std::min(bound, ChordDistance(q, j) + samples_[static_cast<std::size_t>(j)].slack);
     }
 
     double bestDistanceSq = std::numeric_limits<double>::infinity();
     int bestSegment = 0;
     double bestU = 0.0;
-    for (int j = 0; j < steps; ++j) {
-        const Sample& s = samples_[static_cast<std::size_t>(j)];
-        const double chord = std::sqrt(
-            DistanceToChordSq(q, s.position, samples_[static_cast<std::size_t>(j) + 1].position));
-        if (chord - s.slack > bound) continue;
-        double distanceSq = 0.0;
-        const double u = NearestOnStep(point, j, distanceSq);
-        if (distanceSq < bestDistanceSq) {
-            bestDistanceSq = distanceSq;
-            bestSegment = j / kSamplesPerSegment;
-            bestU = u;
+    for (int s = 0; s < SegmentCount(); ++s) {
+        if (SegmentGap(q, s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
+        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
+            if (ChordDistance(q, j) - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
+            double distanceSq = 0.0;
+            const double u = NearestOnStep(point, j, distanceSq);
+            if (distanceSq < bestDistanceSq) {
+                bestDistanceSq = distanceSq;
+                bestSegment = s;
+                bestU = u;
+            }
         }
     }
     return static_cast<float>(std::clamp(DistanceAt(bestSegment, bestU) / totalLength_, 0.0, 1.0));
+}
+
+double SplineCurve::ChordDistance(DVec3 point, int step) const {
+    const std::size_t j = static_cast<std::size_t>(step);
+    return std::sqrt(DistanceToChordSq(point, samples_[j].position, samples_[j + 1].position));
+}
+
+double SplineCurve::SegmentGap(DVec3 point, int segment) const {
+    const Bounds& b = bounds_[static_cast<std::size_t>(segment)];
+    return glm::length(point - b.centre) - b.radius;
 }
 
 float SplineCurve::PercentAtPoint(int index) const {

@@ -3,6 +3,7 @@
 // points), with mirrored end points so it starts exactly at the first point and ends exactly at
 // the last. Percents are fractions of arc length, so equal steps in percent are equal distances.
 // Points are in whatever space the caller gives them; nothing here knows about transforms.
+#include <array>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -65,6 +66,13 @@ private:
         double slack = 0.0;              // how far the curve strays from the chord to the next
     };
     static constexpr int kSamplesPerSegment = 32;
+    // A sphere around one segment's sample positions (so around all its chords), with the
+    // largest slack among them: Project skips a segment whose chords cannot matter.
+    struct Bounds {
+        DVec3 centre{0.0};
+        double radius = 0.0;
+        double slack = 0.0;
+    };
 
     int SegmentCount() const { return static_cast<int>(segments_.size()); }
     int ClampPointIndex(int index, const char* caller) const;
@@ -72,13 +80,30 @@ private:
     DVec3 TangentAt(int segment, double u) const;
     double ArcLength(int segment, double u0, double u1) const;
     double DistanceAt(int segment, double u) const;
+    // Project without the recent answers.
+    float ProjectOnce(Vec3 point) const;
     // Nearest point to `point` on sample step `step`: its u, and its squared distance.
     double NearestOnStep(Vec3 point, int step, double& distanceSq) const;
+    // Distance from `point` to the chord of sample step `step`.
+    double ChordDistance(DVec3 point, int step) const;
+    // A lower bound on the distance from `point` to any chord of `segment`.
+    double SegmentGap(DVec3 point, int segment) const;
     SplineSample MakeSample(int segment, double u, Vec3 fallbackForward, float percent) const;
 
     std::vector<SplinePoint> points_;
     std::vector<Segment> segments_;
     std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
+    std::vector<Bounds> bounds_;   // one per segment
+    // The latest projections, the oldest overwritten first: a rider paints from where its previous
+    // stroke ended, so half the points asked for were asked for a frame before.
+    struct Recent {
+        Vec3 point{0.0f};
+        float percent = 0.0f;
+    };
+    static constexpr int kRecent = 32;
+    mutable std::array<Recent, kRecent> recent_{};
+    mutable int recentCount_ = 0;
+    mutable int recentNext_ = 0;
     double totalLength_ = 0.0;
     float length_ = 0.0f;
 };

@@ -158,10 +158,18 @@ void LevelManager::FixedUpdate() {
 }
 
 void LevelManager::RefreshAvatarsPosition() {
-    std::stable_sort(avatars.begin(), avatars.end(), [](const Avatar* a, const Avatar* b) {
+    // A stable insertion sort: riders that compare equal keep their order, and at most twenty
+    // riders, nearly sorted from the step before, need no buffer (std::stable_sort takes one).
+    const auto ahead = [](const Avatar* a, const Avatar* b) {
         if (a->KnockedOut() != b->KnockedOut()) return !a->KnockedOut();
         return a->transform().position().x > b->transform().position().x;
-    });
+    };
+    for (std::size_t i = 1; i < avatars.size(); ++i) {
+        Avatar* rider = avatars[i];
+        std::size_t j = i;
+        for (; j > 0 && ahead(rider, avatars[j - 1]); --j) avatars[j] = avatars[j - 1];
+        avatars[j] = rider;
+    }
     for (std::size_t i = 0; i < avatars.size(); ++i) avatars[i]->SetRacePosition(static_cast<int>(i) + 1);
 }
 

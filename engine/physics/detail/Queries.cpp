@@ -73,6 +73,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         int triangle = -1;
         const ColliderImpl* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo, triangle);
         if (!filter.Accepts(c)) return m_closestHitFraction;
+        if (BeatenOnATie(r.m_hitFraction, c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -84,6 +85,12 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
     Filter filter;
     const ColliderImpl* hit = nullptr;
+
+    // Two colliders hit at exactly the same distance: the lower key wins, so the answer never
+    // depends on the broadphase's order (memory addresses) and runs repeat across builds.
+    bool BeatenOnATie(btScalar fraction, const ColliderImpl* c) const {
+        return hit != nullptr && c != hit && fraction == m_closestHitFraction && c->key > hit->key;
+    }
     btVector3 normal{0, 0, 0};
     int hitTriangle = -1;
 };
@@ -98,6 +105,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         int triangle = -1;
         const ColliderImpl* c = HitCollider(r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
         if (!filter.Accepts(c)) return m_closestHitFraction;
+        if (BeatenOnATie(r.m_hitFraction, c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -109,6 +117,12 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
 
     Filter filter;
     const ColliderImpl* hit = nullptr;
+
+    // Two colliders hit at exactly the same distance: the lower key wins, so the answer never
+    // depends on the broadphase's order (memory addresses) and runs repeat across builds.
+    bool BeatenOnATie(btScalar fraction, const ColliderImpl* c) const {
+        return hit != nullptr && c != hit && fraction == m_closestHitFraction && c->key > hit->key;
+    }
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
     int hitTriangle = -1;
