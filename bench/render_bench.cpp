@@ -1,11 +1,21 @@
-// Costs of rendering offscreen on Mesa's software rasteriser: a frame of a low-poly scene, the
-// paint strip's per-frame upload, the UI (its geometry on the CPU, and a whole frame of it), and
-// particles. Each also counts heap allocations in its timed loop.
+// Costs of rendering offscreen on Mesa's software rasteriser: a frame of a low-poly scene, a
+// frame of the real game's crowd race at the phone's 540 × 960, the paint strip's per-frame
+// upload, the UI (its geometry on the CPU, and a whole frame of it), and particles. Each also
+// counts heap allocations in its timed loop. llvmpipe takes its thread count from
+// LP_NUM_THREADS; the crowd race's figure is quoted with LP_NUM_THREADS=2.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "content/Content.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
@@ -16,11 +26,15 @@
 #include "engine/render/UiMeshBuilder.h"
 #include "engine/render/gl/OffscreenRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/level/LevelLoader.h"
+#include "game/race/LevelManager.h"
 
 namespace {
 
@@ -80,6 +94,65 @@ void BM_RenderBoxes(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_RenderBoxes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The crowd race: level 6, twenty riders, the player holding from the start, eight seconds in
+// (the crowd still close together behind the player's camera), at 540 × 960. Each iteration
+// steps one game frame untimed, then times drawing it and reading a pixel back (which waits for
+// llvmpipe to finish). The counters are the last frame's draw calls and triangles.
+void BM_RenderCrowdRace(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    constexpr float kFrame = 1.0f / 60.0f;
+    Paths::SetDataDir(std::filesystem::temp_directory_path() / "tubeslide-render-bench");
+    Paths::EnsureDataDir();
+    KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+    Clock::SetMode(Clock::Mode::Simulated);
+    Random::InitState(3);
+    {
+        Engine engine;
+        auto renderer = OffscreenRenderer::Create(540, 960);
+        if (!renderer) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+        engine.input().SetScreenSize(Vec2(540, 960));
+        Content::Register(engine);
+        KeyValueStore::Instance().SetInt("CurrentLevel", 6);
+        engine.scenes().LoadScene("Main");
+        for (int i = 0; i < 3000; ++i) {
+            const LevelManager* level = LevelManager::Instance;
+            if (level && level->levelLoader && level->levelLoader->IsBuilt()) break;
+            engine.StepFrame(kFrame);
+        }
+        engine.input().PushPointerDown(Vec2(270, 600));
+        for (int i = 0; i < static_cast<int>(8.0f / kFrame); ++i) engine.StepFrame(kFrame);
+        if (!LevelManager::Instance || !LevelManager::Instance->raceStarted) {
+            state.SkipWithError("the crowd race did not start");
+            return;
+        }
+        renderer->Render();
+        renderer->ReadPixels();  // settle the first uploads
+        std::uint64_t allocations = 0;  // the drawing's own, not the game's
+        for (auto _ : state) {
+            state.PauseTiming();
+            engine.StepFrame(kFrame);
+            const auto before = AllocationCounter::Count();
+            state.ResumeTiming();
+            renderer->Render();
+            benchmark::DoNotOptimize(renderer->GetPixel(270, 480));
+            allocations += AllocationCounter::Count() - before;
+        }
+        state.counters["allocs_per_iter"] =
+            benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+        state.counters["draw_calls"] = renderer->stats().drawCalls;
+        state.counters["triangles"] = static_cast<double>(renderer->stats().triangles);
+        state.counters["renderers"] = renderer->lastDrawCount();
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
+    }
+    KeyValueStore::SetInstance(nullptr);
+    TemplateRegistry::Clear();
+}
+BENCHMARK(BM_RenderCrowdRace)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // A 1 × 600 float paint strip changed and uploaded once per frame, as a painted tube does.
 void BM_PaintStripApply(benchmark::State& state) {

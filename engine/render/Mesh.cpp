@@ -1,6 +1,37 @@
 #include "engine/render/Mesh.h"
 
+#include <cstring>
+
 #include "engine/render/RenderBackend.h"
+
+namespace {
+
+// splitmix64's finaliser folded over the 32-bit words of each array, with the array's length
+// between arrays so that moving data from one to the next changes the hash.
+std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
+    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
+}
+
+template <class T>
+std::uint64_t HashArray(std::uint64_t h, const std::vector<T>& values) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed as 32-bit words");
+    h = Mix(h, values.size());
+    const std::size_t words = values.size() * sizeof(T) / sizeof(std::uint32_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+        h = Mix(h, word);
+    }
+    return h;
+}
+
+}  // namespace
 
 Mesh::Mesh() : id_(RenderBackend::NextResourceId()) {}
 
@@ -71,6 +102,19 @@ void Mesh::RecalculateBounds() {
         bounds_.min = glm::min(bounds_.min, v);
         bounds_.max = glm::max(bounds_.max, v);
     }
+}
+
+std::uint64_t Mesh::ContentHash() const {
+    if (hashedRevision_ == revision_) return hash_;
+    std::uint64_t h = 0;
+    h = HashArray(h, vertices_);
+    h = HashArray(h, normals_);
+    h = HashArray(h, uv_);
+    h = HashArray(h, colors_);
+    h = HashArray(h, triangles_);
+    hash_ = h;
+    hashedRevision_ = revision_;
+    return hash_;
 }
 
 std::string Mesh::Validate() const {

@@ -48,6 +48,10 @@ public:
 
     std::uint64_t id() const { return id_; }
     std::uint64_t revision() const { return revision_; }
+    // A 64-bit hash of everything drawn (vertices, normals, uvs, colours, triangles), worked out
+    // again only after a change: meshes built alike from the same recipe hash alike, so the
+    // renderer can draw them as one.
+    std::uint64_t ContentHash() const;
 
 private:
     void Touch() { ++revision_; }
@@ -60,4 +64,6 @@ private:
     Bounds bounds_;
     std::uint64_t id_;
     std::uint64_t revision_ = 0;
+    mutable std::uint64_t hash_ = 0;
+    mutable std::uint64_t hashedRevision_ = ~std::uint64_t(0);
 };

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/Engine.h"
 
@@ -21,6 +22,19 @@ float RenderLook::FogFactor(float distance) const {
         }
     }
     return 1.0f - Math::Clamp01(visibility);
+}
+
+float RenderLook::FullFogDistance() const {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    // exp(-x) below half of one 8-bit step.
+    const float clearLimit = std::log(510.0f);
+    if (!fog) return infinity;
+    switch (fogMode) {
+        case FogMode::Linear: return fogEndDistance >= fogStartDistance ? fogEndDistance : infinity;
+        case FogMode::Exponential: return fogDensity > 0.0f ? clearLimit / fogDensity : infinity;
+        case FogMode::ExponentialSquared: return fogDensity > 0.0f ? std::sqrt(clearLimit) / fogDensity : infinity;
+    }
+    return infinity;
 }
 
 RenderSettings* RenderSettings::Current() {

@@ -26,6 +26,9 @@ struct RenderLook {
 
     // Fog amount 0 (clear) to 1 (all fog) at `distance` from the camera.
     float FogFactor(float distance) const;
+    // From this distance on a surface is all fog colour on an 8-bit frame (within half a step),
+    // so the renderer may leave it out; infinity without fog or when fog never gets there.
+    float FullFogDistance() const;
 };
 
 class RenderSettings final : public Component {

@@ -122,6 +122,39 @@ TEST_F(OffscreenRendererTest, LitBoxOverSkyGradient) {
     EXPECT_NE(renderer->SaveScreenshot("/no/such/folder/shot.png"), std::nullopt);
 }
 
+TEST_F(OffscreenRendererTest, AlikeBoxesInManyColoursDrawAsOneInstancedCall) {
+    // Four boxes built apart from the same recipe; the second is mirrored, which turns its
+    // winding over and so needs a draw of its own with the other side culled.
+    engine.input().SetScreenSize(Vec2(Size, Size));  // screen points are the frame's pixels
+    const struct {
+        float x;
+        Color color;
+        bool mirrored;
+    } boxes[] = {
+        {-2.1f, {1, 0, 0, 1}, false},
+        {-0.7f, {1, 1, 0, 1}, true},
+        {0.7f, {0, 1, 0, 1}, false},
+        {2.1f, {0, 0, 1, 1}, false},
+    };
+    for (const auto& b : boxes) {
+        auto material = std::make_shared<Material>(ShaderKind::Lit);
+        material->color = b.color;
+        MeshRenderer& r = Add(MakeBox(0.8f), material);
+        r.transform().SetPosition({b.x, 0, 0});
+        if (b.mirrored) r.transform().SetLocalScale({-1, 1, 1});
+    }
+    ASSERT_TRUE(renderer->Render());
+    EXPECT_EQ(renderer->lastDrawCount(), 4);
+    EXPECT_EQ(renderer->stats().drawCalls, 3) << "the sky, the three alike boxes, the mirrored one";
+    EXPECT_EQ(renderer->stats().triangles, 1 + 4 * 12);
+    for (const auto& b : boxes) {
+        const Vec3 p = camera->WorldToScreenPoint({b.x, 0, -0.4f});
+        // Lit like the single box: each in its own colour, its near face toward the light.
+        const Color expected{b.color.r * 0.7f, b.color.g * 0.7f, b.color.b * 0.7f, 1};
+        ExpectColor(At(static_cast<int>(p.x), static_cast<int>(p.y)), expected, b.mirrored ? "mirrored box" : "box");
+    }
+}
+
 TEST_F(OffscreenRendererTest, TexturedQuadShowsTexelsUpsideRightAndFollowsApply) {
     auto texture = std::make_shared<Texture2D>(2, 2);
     texture->filterMode = FilterMode::Point;
@@ -181,12 +214,18 @@ TEST_F(OffscreenRendererTest, FogCoversDistantSurfaces) {
     settings->look.fog = true;
     settings->look.fogColor = {0.9f, 0.8f, 0.1f, 1};
     settings->look.fogStartDistance = 1.0f;
-    settings->look.fogEndDistance = 3.0f;  // the quad is 5 away: all fog
+    settings->look.fogEndDistance = 5.0f;  // the quad is 5 away: its centre is all fog
     auto material = std::make_shared<Material>(ShaderKind::Unlit);
     material->color = {0, 0, 1, 1};
     MeshRenderer& quad = Add(MakeQuad(2.0f), material);
     ASSERT_TRUE(renderer->Render());
     ExpectColor(At(Size / 2, Size / 2), {0.9f, 0.8f, 0.1f, 1}, "fully fogged");
+    EXPECT_EQ(renderer->lastDrawCount(), 1);
+
+    settings->look.fogEndDistance = 3.0f;  // wholly past the fog's end: not drawn at all
+    ASSERT_TRUE(renderer->Render());
+    EXPECT_EQ(renderer->lastDrawCount(), 0);
+    ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2), "left out");
 
     settings->look.fogEndDistance = 9.0f;  // half way through the fog
     ASSERT_TRUE(renderer->Render());

@@ -8,9 +8,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/OffscreenRenderer.h"
+#include "engine/render/gl/UiRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -253,6 +255,45 @@ TEST_F(UiRenderTest, WorldSpaceCanvasFacesTheCameraAtItsPosition) {
     wallRenderer.SetEnabled(false);
     renderer->Render();
     EXPECT_EQ(renderer->SaveScreenshot(shot.string()), std::nullopt);
+}
+
+TEST_F(UiRenderTest, WorldSpaceLabelsFadeNearTheCameraAndGoInTheFullFog) {
+    camera->transform().SetPosition({0, 0, -10});
+    Canvas& label = Canvas::Create("label");
+    label.renderMode = RenderMode::WorldSpace;
+    label.transform().SetLocalScale(Vec3(0.01f));
+    Image& plate = Add<Image>(Vec2(0), Vec2(200, 200), &label.transform());
+    plate.rectTransform()->SetLayout(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 200));
+    plate.color = Green;
+    const float between = (UiRenderer::kNearHide + UiRenderer::kNearFadeStart) * 0.5f;
+    const struct {
+        float depth;
+        Color seen;
+    } cases[] = {
+        {20.0f, Green},
+        {UiRenderer::kNearFadeStart + 0.1f, Green},
+        {between, {0, 0.5f, 0, 1}},
+        {UiRenderer::kNearHide - 0.1f, Black},
+        {1.0f, Black},  // it would fill the frame
+    };
+    for (const auto& c : cases) {
+        label.transform().SetPosition({0, 0, -10 + c.depth});
+        renderer->Render();
+        const Color got = renderer->GetPixel(W / 2, H / 2);
+        EXPECT_TRUE(Near(got, c.seen, 6.0f / 255.0f)) << c.depth << ": " << got.r << " " << got.g << " " << got.b;
+    }
+
+    // Where the fog covers everything, labels go with the meshes.
+    RenderSettings& settings = SceneObject::Create("environment").AddComponent<RenderSettings>();
+    settings.look.fog = true;
+    settings.look.fogStartDistance = 10.0f;
+    settings.look.fogEndDistance = 15.0f;
+    label.transform().SetPosition({0, 0, 10});
+    renderer->Render();
+    EXPECT_TRUE(Near(renderer->GetPixel(W / 2, H / 2), Black)) << "20 away, past the fog's end";
+    label.transform().SetPosition({0, 0, 0});
+    renderer->Render();
+    EXPECT_TRUE(Near(renderer->GetPixel(W / 2, H / 2), Green)) << "10 away: labels are not fogged";
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "engine/render/gl/ForwardRenderer.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstdint>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/ShaderSources.h"
-#include "engine/scene/Engine.h"
 
 namespace {
 
@@ -39,15 +37,24 @@ std::unique_ptr<ForwardRenderer> ForwardRenderer::Create(std::string& error) {
     std::unique_ptr<ForwardRenderer> renderer(new ForwardRenderer());
     const ShaderKind kinds[] = {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Tube, ShaderKind::Sky};
     const char* names[] = {"lit", "unlit", "tube", "sky surface"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        renderer->surfaces_[static_cast<std::size_t>(kinds[i])] = ShaderProgram::Build(
-            names[i], ShaderSources::SurfaceVertex(), ShaderSources::SurfaceFragment(kinds[i]), error);
-        if (!renderer->surfaces_[static_cast<std::size_t>(kinds[i])]) return nullptr;
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        for (int textured = 0; textured < 2; ++textured) {
+            auto& program = renderer->surfaces_[static_cast<std::size_t>(kinds[i]) * 2 + textured];
+            program = ShaderProgram::Build(std::string(names[i]) + (textured ? " textured" : ""),
+                                           ShaderSources::SurfaceVertex(), ShaderSources::SurfaceFragment(kinds[i], textured),
+                                           error);
+            if (!program) return nullptr;
+        }
     renderer->sky_ = ShaderProgram::Build("sky", ShaderSources::SkyVertex(), ShaderSources::SkyFragment(), error);
     if (!renderer->sky_) return nullptr;
     glGenVertexArrays(1, &renderer->emptyVertexArray_);
+    glGenBuffers(1, &renderer->instanceBuffer_);
     return renderer;
+}
+
+ForwardRenderer::~ForwardRenderer() {
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteBuffers(1, &instanceBuffer_);
 }
 
 Mat4 ForwardRenderer::ViewProjection(const Camera& camera, const GpuTarget& target) {
@@ -56,6 +63,7 @@ Mat4 ForwardRenderer::ViewProjection(const Camera& camera, const GpuTarget& targ
 
 void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
     lastDrawCount_ = 0;
+    lastDrawCallCount_ = 0;
     lastTriangleCount_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
@@ -72,45 +80,36 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
     } else {
         glClearColor(background.r, background.g, background.b, background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (camera.clearFlags == CameraClearFlags::Skybox && settings) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            sky_->Use();
-            sky_->Set("uSkyTop", look.skyTopColor);
-            sky_->Set("uSkyBottom", look.skyBottomColor);
-            glBindVertexArray(emptyVertexArray_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
     }
+    // The sky gradient goes in after the opaque surfaces, where they left the far depth: the
+    // same picture, without shading the pixels they cover.
+    bool skyPending = camera.clearFlags == CameraClearFlags::Skybox && settings;
+    auto drawSky = [&] {
+        if (!skyPending) return;
+        skyPending = false;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_->Use();
+        sky_->Set("uSkyTop", look.skyTopColor);
+        sky_->Set("uSkyBottom", look.skyBottomColor);
+        glBindVertexArray(emptyVertexArray_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++lastDrawCallCount_;
+        lastTriangleCount_ += 1;
+    };
 
-    Engine* engine = Engine::TryCurrent();
-    if (!engine) return;
     const Vec3 eye = camera.transform().position();
-    opaque_.clear();
-    transparent_.clear();
-    for (SceneObject* object : engine->objects()) {
-        if (!object || object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
-        for (const auto& component : object->components()) {
-            auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
-            if (!renderer || !renderer->enabled() || !renderer->mesh || !renderer->sharedMaterial()) continue;
-            Material* material = renderer->sharedMaterial().get();
-            const float distance = glm::length(renderer->bounds().center() - eye);
-            const int order = static_cast<int>(opaque_.size() + transparent_.size());
-            (material->transparent ? transparent_ : opaque_).push_back({renderer, material, distance, order});
-        }
-    }
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-        return a.order < b.order;
-    });
-    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-        if (a.distance != b.distance) return a.distance > b.distance;
-        return a.order < b.order;
-    });
-
     const Mat4 viewProjection = ViewProjection(camera, target);
+    list_.Build({eye, viewProjection, look.FullFogDistance()});
+    if (list_.batches().empty()) {
+        drawSky();
+        glBindVertexArray(0);
+        return;
+    }
+
     const Light* light = Light::Main();
     const Vec3 lightColor = light ? Rgb(light->color) * light->intensity : Vec3(0.0f);
     const Vec3 lightDirection = light ? Math::SafeNormalize(light->direction()) : Vec3(0, -1, 0);
@@ -130,42 +129,64 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         program->Set("uSkyBottom", look.skyBottomColor);
         program->Set("uMainTex", 0);
     }
+    const auto& instances = list_.instances();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(),
+                 GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (const DrawItem& item : opaque_) Draw(*item.renderer, ProgramFor(item.material->shader));
+    const auto& batches = list_.batches();
+    for (std::size_t i = 0; i < list_.firstTransparent(); ++i) {
+        // Sky-shader surfaces write no depth: the background must be under them already.
+        if (batches[i].material->shader == ShaderKind::Sky) drawSky();
+        Draw(batches[i]);
+    }
+    drawSky();
     glEnable(GL_BLEND);
     // The frame's own alpha stays opaque, so screenshots are too.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& item : transparent_) Draw(*item.renderer, ProgramFor(item.material->shader));
+    for (std::size_t i = list_.firstTransparent(); i < batches.size(); ++i) Draw(batches[i]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
-void ForwardRenderer::Draw(MeshRenderer& renderer, ShaderProgram& program) {
-    const GpuMesh* mesh = resources_.Prepare(*renderer.mesh);
+void ForwardRenderer::Draw(const DrawBatch& batch) {
+    const GpuMesh* mesh = resources_.Prepare(*batch.mesh);
     if (!mesh) return;
-    const Material& material = *renderer.sharedMaterial();
-    const Mat4 model = renderer.transform().LocalToWorldMatrix();
+    const Material& material = *batch.material;
+    ShaderProgram& program = ProgramFor(material);
     program.Use();
-    program.Set("uModel", model);
-    program.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
     program.Set("uUVTransform", Vec4(material.mainTextureScale, material.mainTextureOffset));
-    program.Set("uColor", material.color);
     program.Set("uFlatNormals", mesh->hasNormals ? 0 : 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resources_.Prepare(material.mainTexture.get()));
-    // A mirrored transform turns the winding over.
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    CullMode cull = material.cull;
-    if (mirrored && cull != CullMode::Off) cull = cull == CullMode::Back ? CullMode::Front : CullMode::Back;
-    SetCulling(cull);
+    SetCulling(batch.cull);
     if (material.shader == ShaderKind::Sky) glDepthMask(GL_FALSE);
+
+    // The mesh's vertex array reads this batch's run of the instance buffer.
     glBindVertexArray(mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::uintptr_t base = static_cast<std::uintptr_t>(batch.firstInstance) * sizeof(DrawInstance);
+    auto attribute = [&](GLuint slot, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<const void*>(base + offset));
+        glVertexAttribDivisor(slot, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+        attribute(ShaderSources::InstanceModel + column, 4, offsetof(DrawInstance, model) + column * sizeof(Vec4));
+    for (GLuint column = 0; column < 3; ++column)
+        attribute(ShaderSources::InstanceNormalMatrix + column, 3,
+                  offsetof(DrawInstance, normalMatrix) + column * sizeof(glm::vec3));
+    attribute(ShaderSources::InstanceColor, 4, offsetof(DrawInstance, color));
+
+    const auto count = static_cast<GLsizei>(batch.instanceCount);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     if (material.shader == ShaderKind::Sky && !material.transparent) glDepthMask(GL_TRUE);
-    ++lastDrawCount_;
-    lastTriangleCount_ += mesh->indexCount / 3;
+    lastDrawCount_ += count;
+    ++lastDrawCallCount_;
+    lastTriangleCount_ += static_cast<long long>(mesh->indexCount / 3) * count;
 }

@@ -15,7 +15,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error) {
 
 void FrameRenderer::RenderCamera(Camera& camera, const GpuTarget& target) {
     forward_->Render(camera, target);
-    stats_.Add(forward_->lastDrawCount(), forward_->lastTriangleCount());
+    stats_.Add(forward_->lastDrawCallCount(), forward_->lastTriangleCount());
     const Mat4 viewProjection = ForwardRenderer::ViewProjection(camera, target);
     particles_->Draw(camera, viewProjection, resources(), stats_);
     ui_->DrawWorld(camera, viewProjection, target, resources(), stats_);

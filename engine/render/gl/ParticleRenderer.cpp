@@ -1,5 +1,7 @@
 #include "engine/render/gl/ParticleRenderer.h"
 
+#include <cstdint>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -40,47 +42,58 @@ void ParticleRenderer::Draw(const Camera& camera, const Mat4& viewProjection, Gp
                             FrameStats& stats) {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
-    bool begun = false;
+    instances_.clear();
+    runs_.clear();
+    int total = 0;
     for (SceneObject* object : engine->objects()) {
         if (!object || object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
         const ParticleSystem* effect = object->GetComponent<ParticleSystem>();
         if (!effect || !effect->enabled() || effect->particleCount() == 0) continue;
-        if (!begun) {
-            begun = true;
-            program_->Use();
-            program_->Set("uViewProjection", viewProjection);
-            program_->Set("uCameraRight", camera.transform().right());
-            program_->Set("uCameraUp", camera.transform().up());
-            program_->Set("uTexture", 0);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glBindVertexArray(vertexArray_);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            glActiveTexture(GL_TEXTURE0);
-        }
+        const Material* material = effect->material.get();
+        const Color tint = material ? material->color : Color::White();
+        const Texture2D* texture = material ? material->mainTexture.get() : nullptr;
+        if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, total, 0});
         const int count = effect->particleCount();
-        instances_.resize(static_cast<std::size_t>(count) * FloatsPerInstance);
         const Particle* particles = effect->particles();
         for (int i = 0; i < count; ++i) {
             const Particle& p = particles[i];
-            float* v = &instances_[static_cast<std::size_t>(i) * FloatsPerInstance];
-            const float values[FloatsPerInstance] = {p.position.x, p.position.y, p.position.z, p.size,
-                                                     p.color.r,    p.color.g,    p.color.b,    p.color.a};
-            std::copy(std::begin(values), std::end(values), v);
+            const float values[FloatsPerInstance] = {p.position.x,       p.position.y,       p.position.z,
+                                                     p.size,             p.color.r * tint.r, p.color.g * tint.g,
+                                                     p.color.b * tint.b, p.color.a * tint.a};
+            instances_.insert(instances_.end(), std::begin(values), std::end(values));
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
-                     GL_STREAM_DRAW);
-        const Material* material = effect->material.get();
-        program_->Set("uColor", material ? material->color : Color::White());
-        glBindTexture(GL_TEXTURE_2D, resources.Prepare(material ? material->mainTexture.get() : nullptr));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
-        stats.Add(1, 2LL * count);
+        runs_.back().count += count;
+        total += count;
     }
-    if (!begun) return;
+    if (runs_.empty()) return;
+
+    program_->Use();
+    program_->Set("uViewProjection", viewProjection);
+    program_->Set("uCameraRight", camera.transform().right());
+    program_->Set("uCameraUp", camera.transform().up());
+    program_->Set("uTexture", 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    const GLsizei stride = FloatsPerInstance * sizeof(float);
+    for (const Run& run : runs_) {
+        // Each run starts the instance attributes at its own first particle.
+        const auto base = static_cast<std::uintptr_t>(run.first) * stride;
+        glVertexAttribPointer(ShaderSources::ParticleCentre, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(ShaderSources::ParticleColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + 4 * sizeof(float)));
+        glBindTexture(GL_TEXTURE_2D, resources.Prepare(run.texture));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
+        stats.Add(1, 2LL * run.count);
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

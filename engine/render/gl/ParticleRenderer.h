@@ -1,8 +1,8 @@
 #pragma once
-// Draws the live particles of every active ParticleSystem as camera-facing quads, one instanced
-// draw per effect: each particle's centre, size and colour go to the device as one instance,
-// tinted by the effect's material colour and texture (white without a material). Alpha blended,
-// depth-tested against the scene, not writing depth.
+// Draws the live particles of every active ParticleSystem as camera-facing quads: each particle's
+// centre, size and colour (times its effect's material colour) go to the device as one
+// instance, and effects one after another that share a texture (white without a material) share
+// one instanced draw. Alpha blended, depth-tested against the scene, not writing depth.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/render/gl/ShaderProgram.h"
 
 class Camera;
+class Texture2D;
 
 class ParticleRenderer {
 public:
@@ -29,5 +30,11 @@ private:
     std::unique_ptr<ShaderProgram> program_;
     GLuint vertexArray_ = 0;
     GLuint instanceBuffer_ = 0;
+    struct Run {
+        const Texture2D* texture;
+        int first;
+        int count;
+    };
     std::vector<float> instances_;  // centre xyz, size, colour rgba per particle
+    std::vector<Run> runs_;
 };

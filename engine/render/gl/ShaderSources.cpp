@@ -9,32 +9,42 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// One instance per renderer: its model and normal matrices and its material's colour.
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormalMatrix0;
+layout(location = 9) in vec3 aNormalMatrix1;
+layout(location = 10) in vec3 aNormalMatrix2;
+layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUVTransform;  // scale in xy, offset in zw
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out vec4 vTint;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
     vColor = aColor;
+    vTint = aTint;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// MODE 0 lit, 1 unlit, 2 tube (lit paint strip), 3 sky (gradient by view direction).
+// MODE 0 lit, 1 unlit, 2 tube (lit paint strip), 3 sky (gradient by view direction); TEXTURED 0
+// for materials without a main texture (the white texel they would read).
 const char* const surfaceFragment = R"(
 precision highp float;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-uniform vec4 uColor;
+flat in vec4 vTint;             // the material's colour
 uniform sampler2D uMainTex;
 uniform int uFlatNormals;       // the mesh has no normals: shade each face flat
 uniform vec3 uCameraPosition;
@@ -71,14 +81,18 @@ float FogAmount(float distance) {
 void main() {
 #if MODE == 3
     vec3 view = normalize(vWorldPosition - uCameraPosition);
-    fragColor = mix(uSkyBottom, uSkyTop, clamp(view.y * 0.5 + 0.5, 0.0, 1.0)) * uColor;
+    fragColor = mix(uSkyBottom, uSkyTop, clamp(view.y * 0.5 + 0.5, 0.0, 1.0)) * vTint;
 #else
+#if TEXTURED
     vec4 texel = texture(uMainTex, vUV);
+#else
+    vec4 texel = vec4(1.0);  // no texture: white, without paying for a lookup
+#endif
 #if MODE == 2
     // The paint strip: alpha 0 is a cell nobody has painted yet, which shows white.
     texel = texel.a == 0.0 ? vec4(1.0) : vec4(texel.rgb, 1.0);
 #endif
-    vec4 base = texel * uColor * vColor;
+    vec4 base = texel * vTint * vColor;
 #if MODE == 1
     vec3 lit = base.rgb;
 #else
@@ -120,12 +134,17 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uProjection;
+uniform vec3 uEye;  // world-space canvases: the camera's position
 out vec2 vUV;
 out vec4 vColor;
+out highp float vDepth;     // along the camera's forward (w of a perspective projection)
+out highp float vDistance;  // from the camera
 void main() {
     vUV = aUV;
     vColor = aColor;
     gl_Position = uProjection * vec4(aPosition, 1.0);
+    vDepth = gl_Position.w;
+    vDistance = length(aPosition - uEye);
 }
 )";
 
@@ -133,10 +152,19 @@ const char* const uiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
+in highp float vDepth;
+in highp float vDistance;
 uniform sampler2D uTexture;
+// World-space canvases: gone at depth x, whole from depth y on, gone again past distance z
+// (all fog). y = 0 for screen-space canvases: no fading.
+uniform highp vec3 uWorldFade;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vUV) * vColor;
+    if (uWorldFade.y > 0.0) {
+        float fade = clamp((vDepth - uWorldFade.x) / (uWorldFade.y - uWorldFade.x), 0.0, 1.0);
+        fragColor.a *= vDistance > uWorldFade.z ? 0.0 : fade;
+    }
 }
 )";
 
@@ -164,10 +192,9 @@ precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTexture, vUV) * uColor * vColor;
+    fragColor = texture(uTexture, vUV) * vColor;  // the colour carries the effect's tint
 }
 )";
 
@@ -185,8 +212,9 @@ int ModeOf(ShaderKind kind) {
 
 std::string SurfaceVertex() { return surfaceVertex; }
 
-std::string SurfaceFragment(ShaderKind kind) {
-    return "#version 300 es\n#define MODE " + std::to_string(ModeOf(kind)) + "\n" + surfaceFragment;
+std::string SurfaceFragment(ShaderKind kind, bool textured) {
+    return "#version 300 es\n#define MODE " + std::to_string(ModeOf(kind)) + "\n#define TEXTURED " +
+           (textured ? "1" : "0") + "\n" + surfaceFragment;
 }
 
 std::string SkyVertex() { return skyVertex; }

@@ -1,6 +1,6 @@
 #pragma once
 // GLSL ES 3.00 sources of the forward renderer: one surface program per shader kind (the same
-// source with a different MODE) and the full-view sky gradient drawn as the background; the UI's
+// source with a different MODE), drawn instanced, and the full-view sky gradient drawn as the background; the UI's
 // textured, vertex-coloured triangles; camera-facing particle quads drawn instanced.
 #include <string>
 
@@ -10,9 +10,13 @@ namespace ShaderSources {
 
 // Attribute slots shared by every surface program and every mesh buffer.
 enum Attribute { Position = 0, Normal = 1, UV = 2, VertexColor = 3 };
+// Per-instance slots of the surface programs: the model matrix's four columns, the normal
+// matrix's three, and the material colour.
+enum InstanceAttribute { InstanceModel = 4, InstanceNormalMatrix = 8, InstanceColor = 11 };
 
 std::string SurfaceVertex();
-std::string SurfaceFragment(ShaderKind kind);
+// `textured` false for materials without a main texture: they read white without a lookup.
+std::string SurfaceFragment(ShaderKind kind, bool textured);
 std::string SkyVertex();
 std::string SkyFragment();
 std::string UiVertex();

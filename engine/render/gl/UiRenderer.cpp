@@ -7,6 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -76,7 +77,7 @@ void UiRenderer::DrawOverlay(const GpuTarget& target, GpuResources& resources, F
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
     glDisable(GL_DEPTH_TEST);
-    Submit(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f), resources, stats);
+    Submit(glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f), Vec3(0.0f), Vec3(0.0f), resources, stats);
 }
 
 void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, const GpuTarget& target,
@@ -100,10 +101,11 @@ void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, con
     glViewport(0, 0, target.width, target.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    Submit(viewProjection, resources, stats);
+    const float fullFog = RenderSettings::CurrentLook().FullFogDistance();
+    Submit(viewProjection, eye, Vec3(kNearHide, kNearFadeStart, std::min(fullFog, 1e30f)), resources, stats);
 }
 
-void UiRenderer::Submit(const Mat4& projection, GpuResources& resources, FrameStats& stats) {
+void UiRenderer::Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuResources& resources, FrameStats& stats) {
     if (builder_.indices().empty()) return;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -113,6 +115,8 @@ void UiRenderer::Submit(const Mat4& projection, GpuResources& resources, FrameSt
     program_->Use();
     program_->Set("uProjection", projection);
     program_->Set("uTexture", 0);
+    program_->Set("uEye", eye);
+    program_->Set("uWorldFade", worldFade);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder_.vertices().size() * sizeof(UiVertex)),

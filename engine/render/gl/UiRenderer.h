@@ -3,6 +3,11 @@
 // canvases stretched over the whole target, lowest sortingOrder first and, at equal order, in
 // creation order; world-space canvases inside the 3D view, depth-tested against the scene
 // without writing depth. Geometry comes from UiMeshBuilder each frame.
+//
+// World-space UI fades out as it comes close to the camera (a label above a rider just in front
+// of the lens would otherwise fill the screen; the player's own, under the chase camera, stay
+// over 7 units away): whole at kNearFadeStart units of depth and more,
+// gone at kNearHide and less. Like the meshes, it is not drawn where the fog covers everything.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,9 @@ enum class RenderMode;
 
 class UiRenderer {
 public:
+    static constexpr float kNearFadeStart = 6.5f;
+    static constexpr float kNearHide = 3.5f;
+
     // nullptr, with the reason in `error`, when the shader does not build.
     static std::unique_ptr<UiRenderer> Create(std::string& error);
     ~UiRenderer();
@@ -37,7 +45,8 @@ public:
 
 private:
     UiRenderer() = default;
-    void Submit(const Mat4& projection, GpuResources& resources, FrameStats& stats);
+    // `worldFade` as the shader's uWorldFade; y = 0 for none.
+    void Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuResources& resources, FrameStats& stats);
 
     UiMeshBuilder builder_;
     std::vector<Canvas*> canvases_;

@@ -1,0 +1,81 @@
+#pragma once
+// What one camera draws of the current engine's meshes, CPU side: every active MeshRenderer that
+// the view can show, sorted and gathered into batches. Renderers cull against the camera's
+// frustum and, unless their shader ignores fog, against the distance where fog hides everything.
+// A batch is one geometry drawn many times with one material state (shader, texture and its
+// transform, culling after mirroring, queue); its instances carry their own transforms and
+// colours, so renderers whose materials differ only in colour share a batch. Meshes are told
+// apart by content (Mesh::ContentHash), not by object: templates that build their own copy of
+// the same mesh for every instance still share a batch.
+//
+// Opaque batches come first: by render queue, then near to far by their nearest instance (and
+// near to far inside a batch), so the rasteriser can skip what is hidden; sky-shader batches,
+// which write no depth, last in their queue. Transparent ones follow far to near; only
+// neighbours in that order share a batch, so the blending order stays as it was.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+class Mesh;
+class MeshRenderer;
+
+// One renderer's share of a batch, laid out as the device reads it.
+struct DrawInstance {
+    Mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    Color color;
+};
+static_assert(sizeof(DrawInstance) == 29 * sizeof(float), "the instance buffer reads 29 floats per instance");
+
+struct DrawBatch {
+    const Mesh* mesh = nullptr;  // the first renderer's: the others have the same content
+    const Material* material = nullptr;  // the first renderer's; every instance shares its state but colour
+    CullMode cull = CullMode::Back;      // already turned over for mirrored transforms
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
+    float distance = 0.0f;  // from the eye to its nearest instance's bounds centre
+};
+
+class DrawList {
+public:
+    struct View {
+        Vec3 eye{0.0f};
+        Mat4 viewProjection{1.0f};
+        // Surfaces wholly beyond it are left out (RenderLook::FullFogDistance).
+        float fullFogDistance = 0.0f;
+    };
+
+    void Build(const View& view);
+
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+    // Batches from this index on are transparent.
+    std::size_t firstTransparent() const { return firstTransparent_; }
+    const std::vector<DrawInstance>& instances() const { return instances_; }
+    // Renderers in the batches, and renderers left out by culling.
+    int visibleCount() const { return static_cast<int>(instances_.size()); }
+    int culledCount() const { return culled_; }
+
+private:
+    struct Item {
+        MeshRenderer* renderer;
+        const Material* material;
+        std::uint64_t geometry;  // the mesh's content hash
+        CullMode cull;
+        Mat4 model;
+        float distance;  // from the eye to the bounds' centre, for transparent order
+        int order;       // scene order, the last tie-break
+    };
+
+    // Appends `items`, in their order, as batches: neighbours with the same state share one.
+    void AppendBatches(const std::vector<Item>& items);
+
+    std::vector<Item> opaque_;
+    std::vector<Item> transparent_;
+    std::vector<DrawBatch> batches_;
+    std::vector<DrawInstance> instances_;
+    std::size_t firstTransparent_ = 0;
+    int culled_ = 0;
+};

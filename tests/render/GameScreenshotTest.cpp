@@ -1,0 +1,278 @@
+// The real game, played in-process by the robot player and photographed offscreen at the
+// phone's 540 × 960, checked for what a person would see: a frame that is not blank, the HUD's
+// progress bar and paint score at the start of a race, the player's colour painted on the tube
+// behind its rider, and the results lines drawn once a race is over. The pictures are written
+// next to the test binary for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RobotPlayer.h"
+#include "content/Content.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/OffscreenRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelLoader.h"
+#include "game/race/LevelManager.h"
+#include "game/rider/Avatar.h"
+#include "game/ui/GameUi.h"
+#include "game/ui/HudUi.h"
+#include "game/ui/LevelCompleteUi.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+constexpr int W = 540, H = 960;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A frame read back once, with the few questions the checks ask of it.
+class Picture {
+public:
+    explicit Picture(std::vector<std::uint8_t> rgba) : rgba_(std::move(rgba)) {}
+
+    bool empty() const { return rgba_.empty(); }
+    // y from the bottom, as the frame is read.
+    Color At(int x, int y) const {
+        const std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    }
+    // Pixels inside the rectangle (frame pixels, clipped to the frame) that pass `test`.
+    int Count(Rect r, const std::function<bool(Color)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(H, static_cast<int>(r.y + r.height)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(W, static_cast<int>(r.x + r.width)); ++x)
+                if (test(At(x, y))) ++n;
+        return n;
+    }
+    // How many distinct colours (to 4 bits a channel) the whole frame holds: a blank or
+    // single-colour frame has one or two.
+    int DistinctColours() const {
+        std::vector<bool> seen(4096, false);
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < rgba_.size(); i += 4) {
+            const int key = (rgba_[i] >> 4) << 8 | (rgba_[i + 1] >> 4) << 4 | (rgba_[i + 2] >> 4);
+            if (!seen[static_cast<std::size_t>(key)]) {
+                seen[static_cast<std::size_t>(key)] = true;
+                ++n;
+            }
+        }
+        return n;
+    }
+
+private:
+    std::vector<std::uint8_t> rgba_;
+};
+
+bool Near(Color a, Color b, float tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The same hue and saturation as `paint` at some brightness: lighting scales a painted surface's
+// colour (and fog lifts it a little), it does not turn it into another colour.
+bool ShadeOf(Color pixel, Color paint) {
+    const Vec3 p(pixel.r, pixel.g, pixel.b), c(paint.r, paint.g, paint.b);
+    const float k = glm::dot(p, c) / glm::dot(c, c);
+    return k > 0.45f && k < 1.5f && glm::length(p - k * c) < 0.07f;
+}
+
+// A UI element's rectangle in frame pixels (y from the bottom), for a screen-space canvas that
+// covers the frame.
+Rect FrameRectOf(const RectTransform& rect) {
+    const Canvas* canvas = Canvas::Of(rect.sceneObject());
+    const Rect r = rect.WorldRect();
+    const Vec2 scale = canvas ? Vec2(W, H) / canvas->Size() : Vec2(1.0f);
+    return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
+}
+
+class GameScreenshotTest : public EngineTest {
+protected:
+    void SetUp() override {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        std::string error;
+        renderer = OffscreenRenderer::Create(W, H, &error);
+        ASSERT_TRUE(renderer) << error;
+        // The game's analytics log goes beside the pictures, not into the home folder.
+        previousDataDir = Paths::DataDir();
+        Paths::SetDataDir(std::filesystem::current_path() / "game_screenshot_data");
+        ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        Clock::SetMode(Clock::Mode::Simulated);
+        Random::InitState(3);
+        engine.input().SetScreenSize(Vec2(W, H));
+        Content::Register(engine);
+    }
+    void TearDown() override {
+        renderer.reset();
+        KeyValueStore::SetInstance(nullptr);
+        TemplateRegistry::Clear();
+        Paths::SetDataDir(previousDataDir);
+    }
+
+    // The robot's frame: it looks at the screens and presses, then the game steps.
+    void Step() {
+        robot.Step(engine);
+        engine.StepFrame(kFrame);
+    }
+    // Steps until `done` holds; false when it never did within `seconds` of game time.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    // The main scene with `level` as the current level, until the robot has started the race.
+    LevelManager* StartRace(int level) {
+        KeyValueStore::Instance().SetInt("CurrentLevel", level);
+        engine.scenes().LoadScene("Main");
+        const bool started = StepUntil([] { return LevelManager::Instance && LevelManager::Instance->raceStarted; }, 30.0f);
+        EXPECT_TRUE(started) << "the robot never got a race going on level " << level;
+        return started ? LevelManager::Instance : nullptr;
+    }
+
+    // Renders the frame, writes it beside the test binary and reads it back.
+    Picture Shoot(const std::string& name) {
+        EXPECT_TRUE(renderer->Render());
+        const std::filesystem::path path = std::filesystem::current_path() / name;
+        EXPECT_EQ(renderer->SaveScreenshot(path.string()), std::nullopt) << path;
+        return Picture(renderer->ReadPixels());
+    }
+
+    // What a person sees of the HUD: the progress bar's badges and fill in the top band, and the
+    // paint score's digits in their own colour inside the score's rectangle.
+    void ExpectHud(const Picture& shot, const HudUi& hud, const char* where) {
+        ASSERT_TRUE(hud.currentLevelText && hud.nextLevelText && hud.paintScore && hud.progressFill) << where;
+        const Rect topBand{0, H * 0.8f, W, H * 0.2f};
+        const Image* currentBadge = hud.currentLevelText->transform().parent()->sceneObject().GetComponent<Image>();
+        const Image* nextBadge = hud.nextLevelText->transform().parent()->sceneObject().GetComponent<Image>();
+        ASSERT_TRUE(currentBadge && nextBadge) << where;
+        const auto near = [](Color c) { return [c](Color p) { return Near(p, c, 0.06f); }; };
+        EXPECT_GT(shot.Count(topBand, near(currentBadge->color)), 1500) << where << ": the current level's badge";
+        EXPECT_GT(shot.Count(topBand, near(nextBadge->color)), 1500) << where << ": the next level's badge";
+        EXPECT_GT(shot.Count(FrameRectOf(*hud.currentLevelText->rectTransform()), near(Color::White())), 40)
+            << where << ": the level number on its badge";
+        const Rect score = FrameRectOf(*hud.paintScore->rectTransform());
+        EXPECT_GT(shot.Count(score, near(hud.paintScore->color)), 150) << where << ": the paint score's digits";
+    }
+
+    // Half a second into the race (the HUD has faded in): a scene, the riders, the HUD.
+    void ExpectRaceStart(int levelNumber, std::size_t riders, const char* file) {
+        LevelManager* level = StartRace(levelNumber);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->avatars.size(), riders) << file;
+        StepUntil([] { return false; }, 0.5f);
+        const Picture shot = Shoot(file);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_GT(shot.DistinctColours(), 40) << file << ": a scene, not a blank frame";
+        const GameUi* ui = GameManager::Instance->gameUi.Get();
+        ASSERT_TRUE(ui && ui->hudUi && ui->hudUi->IsShowing()) << file;
+        ExpectHud(shot, *ui->hudUi, file);
+        // Every rider's skin in the frame: the crowd is drawn, not just the player.
+        int ridersSeen = 0;
+        for (const Avatar* avatar : level->avatars) {
+            const Color skin = avatar->PaintColor();
+            if (shot.Count({0, 0, W, H * 0.7f}, [skin](Color p) { return ShadeOf(p, skin); }) > 20) ++ridersSeen;
+        }
+        EXPECT_GE(ridersSeen, static_cast<int>(riders) / 2) << file;
+        std::printf("%s: %d draw calls, %lld triangles, %d of %zu riders' colours seen\n", file,
+                    renderer->stats().drawCalls, renderer->stats().triangles, ridersSeen, riders);
+    }
+
+    std::unique_ptr<OffscreenRenderer> renderer;
+    RobotPlayer robot{3};
+    std::filesystem::path previousDataDir;
+};
+
+TEST_F(GameScreenshotTest, RaceStartOnLevelOneShowsTheTrackRidersAndHud) {
+    ExpectRaceStart(1, 4, "game_level1_start.png");
+}
+
+TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
+    ExpectRaceStart(6, 20, "game_level6_crowd_start.png");
+}
+
+TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt) {
+    LevelManager* level = StartRace(1);
+    ASSERT_NE(level, nullptr);
+    const Avatar& player = *level->playerAvatar;
+    StepUntil([] { return false; }, 8.0f);
+    const Picture atEight = Shoot("game_level1_after_8s.png");
+    EXPECT_GT(atEight.DistinctColours(), 40);
+    EXPECT_GT(player.PaintScore(), 100) << "it has been painting";
+
+    // Level 1 has the riders in the air over a drop at 8 s: the first stretch of tube it paints
+    // after that is the one to look at.
+    const int scoreAtEight = player.PaintScore();
+    ASSERT_TRUE(StepUntil([&] { return player.PaintScore() >= scoreAtEight + 40; }, 6.0f)) << "it never painted again";
+    const Picture shot = Shoot("game_level1_painting.png");
+
+    // Below the rider on the screen is the tube it has just ridden (the camera is behind and
+    // above it); the rider itself, in the same colour, is above that.
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 rider = camera->WorldToScreenPoint(player.transform().position());
+    const Vec3 feet = camera->WorldToScreenPoint(player.transform().position() - Vec3(0, 0.6f, 0));
+    ASSERT_GT(rider.z, 0.0f) << "the rider is in front of the camera";
+    const Rect tube{rider.x - 80, 0, 160, feet.y - 20};
+    const Color paint = player.PaintColor();
+    const auto shadeOfPaint = [paint](Color p) { return ShadeOf(p, paint); };
+    const int painted = shot.Count(tube, shadeOfPaint);
+    // The fresh stretch is some 20 units of tube: thousands of pixels even where it narrows.
+    EXPECT_GT(painted, 2000) << "the player's colour under the rider at " << rider.x << ", " << rider.y;
+    const Rect sky{0, H * 0.75f, W, H * 0.05f};
+    EXPECT_EQ(shot.Count(sky, shadeOfPaint), 0) << "not everywhere: the sky has none";
+}
+
+TEST_F(GameScreenshotTest, ResultsScreenShowsTheResultLines) {
+    LevelManager* level = StartRace(1);
+    ASSERT_NE(level, nullptr);
+    const GameUi* ui = GameManager::Instance->gameUi.Get();
+    ASSERT_TRUE(ui && ui->levelCompleteUi);
+    const LevelCompleteUi& results = *ui->levelCompleteUi;
+    // Up to the moment the continue button is offered, before the robot presses it.
+    const auto offered = [&] {
+        if (!results.IsShowing() || !results.button || !results.button->activeInHierarchy()) return false;
+        return true;
+    };
+    ASSERT_TRUE(StepUntil(offered, 120.0f)) << "the race never ended in its results";
+    const Picture shot = Shoot("game_level1_results.png");
+    EXPECT_GT(shot.DistinctColours(), 20);
+
+    int lines = 0;
+    for (const Ref<Text>& line : results.playerTimeTexts) {
+        if (!line || line->text().empty() || !line->sceneObject().activeInHierarchy()) continue;
+        ++lines;
+        const Rect r = FrameRectOf(*line->rectTransform());
+        // Ordinals are white; the text has a dark edge or shadow around it.
+        const int white = shot.Count(r, [](Color p) { return Near(p, Color::White(), 0.08f); });
+        EXPECT_GT(white, 60) << "'" << line->text() << "' drawn in its rectangle";
+    }
+    EXPECT_EQ(lines, 4) << "one line per rider of level 1";
+    ASSERT_TRUE(results.positionTitle && results.paintScoreText);
+    for (const Text* title : {results.positionTitle.Get(), results.paintScoreText.Get()}) {
+        const Color c = title->color;
+        EXPECT_GT(shot.Count(FrameRectOf(*title->rectTransform()), [c](Color p) { return Near(p, c, 0.08f); }), 60)
+            << "'" << title->text() << "'";
+    }
+}
+
+}  // namespace
