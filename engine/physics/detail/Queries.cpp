@@ -63,6 +63,12 @@ RaycastHit MakeHit(const ColliderImpl& c, Vec3 point, btVector3 normal, float di
     return hit;
 }
 
+// Two colliders hit at exactly the same distance: the lower key wins, so the answer never
+// depends on the broadphase's order (memory addresses) and runs repeat across builds.
+bool LosesTie(const ColliderImpl* best, btScalar bestFraction, btScalar fraction, const ColliderImpl* c) {
+    return best != nullptr && c != best && fraction == bestFraction && c->key > best->key;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     explicit RayCallback(Filter f) : filter(f) {}
 
@@ -73,7 +79,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         int triangle = -1;
         const ColliderImpl* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo, triangle);
         if (!filter.Accepts(c)) return m_closestHitFraction;
-        if (BeatenOnATie(r.m_hitFraction, c)) return m_closestHitFraction;
+        if (LosesTie(hit, m_closestHitFraction, r.m_hitFraction, c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -85,12 +91,6 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
     Filter filter;
     const ColliderImpl* hit = nullptr;
-
-    // Two colliders hit at exactly the same distance: the lower key wins, so the answer never
-    // depends on the broadphase's order (memory addresses) and runs repeat across builds.
-    bool BeatenOnATie(btScalar fraction, const ColliderImpl* c) const {
-        return hit != nullptr && c != hit && fraction == m_closestHitFraction && c->key > hit->key;
-    }
     btVector3 normal{0, 0, 0};
     int hitTriangle = -1;
 };
@@ -105,7 +105,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         int triangle = -1;
         const ColliderImpl* c = HitCollider(r.m_hitCollisionObject, r.m_localShapeInfo, triangle);
         if (!filter.Accepts(c)) return m_closestHitFraction;
-        if (BeatenOnATie(r.m_hitFraction, c)) return m_closestHitFraction;
+        if (LosesTie(hit, m_closestHitFraction, r.m_hitFraction, c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -117,12 +117,6 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
 
     Filter filter;
     const ColliderImpl* hit = nullptr;
-
-    // Two colliders hit at exactly the same distance: the lower key wins, so the answer never
-    // depends on the broadphase's order (memory addresses) and runs repeat across builds.
-    bool BeatenOnATie(btScalar fraction, const ColliderImpl* c) const {
-        return hit != nullptr && c != hit && fraction == m_closestHitFraction && c->key > hit->key;
-    }
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
     int hitTriangle = -1;
