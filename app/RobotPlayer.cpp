@@ -26,11 +26,6 @@ namespace {
 // Where a person presses to ride: the middle of the screen, clear of the menu's buttons.
 constexpr Vec2 kRidePoint{0.5f, 0.55f};
 
-SceneObject* FindActive(const Engine& engine, const std::string& name) {
-    for (SceneObject* o : engine.objects())
-        if (o != nullptr && o->activeInHierarchy() && o->name() == name) return o;
-    return nullptr;
-}
 
 // The screen point at the centre of a UI element.
 std::optional<Vec2> ScreenPointOf(const SceneObject& element) {
@@ -72,6 +67,28 @@ std::string RaceResult::ToJson() const {
     for (const auto& t : times) lines.push_back(t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(nullptr));
     j["times"] = lines;
     return j.dump();
+}
+
+// The robot looks for the same few buttons every frame: each is searched for once per scene
+// load and then read through its handle.
+SceneObject* RobotPlayer::FindActive(Engine& engine, const std::string& name) {
+    if (engine.scenes().LoadCount() != searchedLoad_) {
+        found_.clear();
+        searchedLoad_ = engine.scenes().LoadCount();
+    }
+    auto it = found_.find(name);
+    if (it == found_.end() || (it->second.id.IsValid() && !it->second.object)) {
+        Found entry;
+        for (SceneObject* o : engine.objects())
+            if (o != nullptr && o->name() == name) {
+                entry.object = o;
+                entry.id = o->Id();
+                break;
+            }
+        it = found_.insert_or_assign(name, entry).first;
+    }
+    SceneObject* object = it->second.object.Get();
+    return object != nullptr && object->activeInHierarchy() ? object : nullptr;
 }
 
 void RobotPlayer::Press(Engine& engine, Vec2 screenPoint) {

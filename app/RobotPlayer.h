@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -48,6 +49,11 @@ public:
     double SecondsInRace() const { return inRace_ ? now_ - raceStart_ : 0.0; }
 
 private:
+    struct Found {
+        Ref<SceneObject> object;  // none when no object of the name was there
+        ObjectId id;              // the object's id when one was found
+    };
+    SceneObject* FindActive(Engine& engine, const std::string& name);
     void Tap(Engine& engine, Vec2 screenPoint);
     void Press(Engine& engine, Vec2 screenPoint);
     void Release(Engine& engine);
@@ -68,4 +74,6 @@ private:
     RaceResult current_;
     Ref<Avatar> player_;
     std::vector<RaceResult> results_;
+    std::unordered_map<std::string, Found> found_;
+    int searchedLoad_ = -1;
 };

@@ -24,6 +24,14 @@ GLint WrapOf(TextureWrapMode mode) {
 
 }  // namespace
 
+bool ReadTargetPixels(const GpuTarget& target, int x, int y, int w, int h, std::uint8_t* rgba) {
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > target.width || y + h > target.height) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
 GpuResources::GpuResources() {
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);

@@ -30,6 +30,10 @@ struct GpuTarget {
     int height = 0;
 };
 
+// Copies the rectangle (x, y, w, h) of `target` into `rgba` (RGBA8, rows from the bottom).
+// False, with nothing read, when the rectangle leaves the target or GL reports an error.
+bool ReadTargetPixels(const GpuTarget& target, int x, int y, int w, int h, std::uint8_t* rgba);
+
 class GpuResources {
 public:
     GpuResources();

@@ -83,11 +83,7 @@ bool OffscreenRenderer::ReadPixels(const RenderTexture* source, int x, int y, in
 bool OffscreenRenderer::Read(const RenderTexture* source, int x, int y, int w, int h, std::uint8_t* rgba) const {
     if (!state_->context->MakeCurrent()) return false;
     const GpuTarget* target = source ? state_->renderer->resources().Prepare(*source) : &state_->frame;
-    if (!target || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > target->width || y + h > target->height) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return glGetError() == GL_NO_ERROR;
+    return target != nullptr && ReadTargetPixels(*target, x, y, w, h, rgba);
 }
 
 std::vector<std::uint8_t> OffscreenRenderer::ReadPixels() const {
