@@ -3,7 +3,9 @@
 // scene, headless, frame by frame. The loader spreads the track over many frames so none of
 // them hitches; `worst_ms` is the dearest of those frames, from the first frame of the new scene
 // to the one that finishes the track (the frame at whose end the scene itself is constructed is
-// reported apart, as `scene_load_ms`).
+// reported apart, as `scene_load_ms`). The floors' collision trees are built on worker threads
+// once the content registers, while the game shows its splash screen for seconds; the benchmark
+// waits for them as the splash does and reports how long that took as `background_ms`.
 // BM_Paint: one TubePainter::Paint of a ten-cell stroke (two units of track) on a winding piece,
 // stroke after stroke along the piece in alternating colours, as a rider paints.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
@@ -78,13 +81,16 @@ void BM_LevelBuild(benchmark::State& state) {
         state.SkipWithError("level 20 no longer plays LevelData/Level_20");
         return;
     }
-    double worst = 0.0, sceneLoad = 0.0, total = 0.0;
+    double worst = 0.0, sceneLoad = 0.0, total = 0.0, background = 0.0;
     int frames = 0, overBudget = 0;
     bool built = true;
     for (auto _ : state) {
         state.PauseTiming();
         auto content = std::make_unique<ContentFixture>();
         KeyValueStore::Instance().SetInt("CurrentLevel", kLongestLevel);
+        const auto registered = std::chrono::steady_clock::now();
+        WorkerPool::WaitIdle();
+        background = MsSince(registered);
         content->engine().scenes().LoadScene("Main");
         state.ResumeTiming();
         // Main, then the level scene it loads; the frame that constructs the level scene is the
@@ -118,6 +124,7 @@ void BM_LevelBuild(benchmark::State& state) {
     }
     state.counters["worst_ms"] = worst;
     state.counters["scene_load_ms"] = sceneLoad;
+    state.counters["background_ms"] = background;
     state.counters["build_ms"] = total;
     state.counters["frames"] = frames;
     state.counters["frames_over_budget"] = overBudget;

@@ -1,6 +1,7 @@
 #include "content/audio/ClipSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -9,26 +10,58 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kFadeOut = 0.008f;  // seconds at the end of every note
 
-float Oscillator(Wave wave, float phase) {  // phase in cycles
-    const float x = kTwoPi * phase;
+// One cycle of a sine, read with linear interpolation: far below hearing in error and several
+// times cheaper than std::sin for the seconds of music made at start-up.
+constexpr int kSineSteps = 4096;
+
+const std::array<float, kSineSteps + 1>& SineTable() {
+    static const auto table = [] {
+        std::array<float, kSineSteps + 1> t{};
+        for (int i = 0; i <= kSineSteps; ++i) t[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSineSteps));
+        return t;
+    }();
+    return table;
+}
+
+float Sine(double phase) {  // phase in cycles
+    const double cycle = (phase - std::floor(phase)) * kSineSteps;
+    const int i = std::min(static_cast<int>(cycle), kSineSteps - 1);
+    const float f = static_cast<float>(cycle - i);
+    const auto& table = SineTable();
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+float Oscillator(Wave wave, double phase) {  // phase in cycles
     switch (wave) {
-        case Wave::Sine: return std::sin(x);
+        case Wave::Sine: return Sine(phase);
         case Wave::Triangle: {
-            const float p = phase - std::floor(phase);
+            const float p = static_cast<float>(phase - std::floor(phase));
             return 1.0f - 4.0f * std::abs(p - 0.5f);
         }
         case Wave::SoftSquare:  // the first odd harmonics only: round, never harsh
-            return (std::sin(x) + std::sin(3 * x) / 3.0f + std::sin(5 * x) / 5.0f) * 0.85f;
+            return (Sine(phase) + Sine(3 * phase) / 3.0f + Sine(5 * phase) / 5.0f) * 0.85f;
     }
     return 0.0f;
 }
 
-float Envelope(float t, float duration, float attack, float decay) {
-    const float rise = attack > 0.0f ? std::min(t / attack, 1.0f) : 1.0f;
-    const float fall = std::exp(-decay * t);
-    const float end = std::clamp((duration - t) / kFadeOut, 0.0f, 1.0f);
-    return rise * fall * end;
-}
+// Attack, exponential decay and the closing fade; the decay is carried from sample to sample.
+class Envelope {
+public:
+    Envelope(float duration, float attack, float decay, int sampleRate)
+        : duration_(duration), attack_(attack), step_(std::exp(-decay / static_cast<float>(sampleRate))) {}
+
+    float Next(float t) {
+        const float rise = attack_ > 0.0f ? std::min(t / attack_, 1.0f) : 1.0f;
+        const float end = std::clamp((duration_ - t) / kFadeOut, 0.0f, 1.0f);
+        const float level = rise * fall_ * end;
+        fall_ *= step_;
+        return level;
+    }
+
+private:
+    float duration_, attack_, step_;
+    float fall_ = 1.0f;
+};
 
 }  // namespace
 
@@ -45,12 +78,12 @@ ClipSynth& ClipSynth::Add(const Note& note) {
     const std::size_t first = static_cast<std::size_t>(std::max(0.0f, note.start) * sampleRate_);
     const int count = static_cast<int>(note.duration * sampleRate_);
     const float glideTo = note.endFrequency > 0.0f ? note.endFrequency : note.frequency;
+    Envelope envelope(note.duration, note.attack, note.decay, sampleRate_);
     double phase = 0.0;
     for (int i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / sampleRate_;
         const float frequency = note.frequency + (glideTo - note.frequency) * (t / note.duration);
-        Write(first + i, note.amplitude * Envelope(t, note.duration, note.attack, note.decay) *
-                             Oscillator(note.wave, static_cast<float>(phase)));
+        Write(first + i, note.amplitude * envelope.Next(t) * Oscillator(note.wave, phase));
         phase += frequency / sampleRate_;
     }
     return *this;
@@ -65,6 +98,7 @@ ClipSynth& ClipSynth::Noise(float start, float duration, float amplitude, float 
     const float aLow = 1.0f - std::exp(-kTwoPi * lowCut / sampleRate_);
     float below = 0.0f, band = 0.0f;
     std::uint32_t state = seed ? seed : 1;
+    Envelope envelope(duration, 0.001f, decay, sampleRate_);
     for (int i = 0; i < count; ++i) {
         state ^= state << 13;  // xorshift: the same burst every run
         state ^= state >> 17;
@@ -73,7 +107,7 @@ ClipSynth& ClipSynth::Noise(float start, float duration, float amplitude, float 
         band += aHigh * (white - band);
         below += aLow * (band - below);
         const float t = static_cast<float>(i) / sampleRate_;
-        Write(first + i, amplitude * Envelope(t, duration, 0.001f, decay) * (band - below));
+        Write(first + i, amplitude * envelope.Next(t) * (band - below));
     }
     return *this;
 }

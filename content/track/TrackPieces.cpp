@@ -11,6 +11,7 @@
 #include "content/track/TrackTube.h"
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/TriangleMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,6 +34,7 @@ struct BuiltPiece {
     std::vector<SplineCurve> rails;
     std::vector<std::shared_ptr<const TubeMesh>> tubes;
     std::vector<std::shared_ptr<Mesh>> tubeMeshes;  // the same tubes, for drawing
+    std::vector<std::shared_ptr<const TriangleMesh>> floors;  // and for riding on
     Vec3 lowest{0.0f};
 };
 
@@ -173,7 +175,7 @@ void Build(const BuiltPiece& piece, SceneObject& root) {
         MeshRenderer& renderer = tubeObject.AddComponent<MeshRenderer>();
         renderer.mesh = piece.tubeMeshes[i];
         renderer.SetSharedMaterial(TubeMaterial());
-        tubeObject.AddComponent<MeshCollider>().SetMesh(tube.mesh->positions, tube.mesh->indices);
+        tubeObject.AddComponent<MeshCollider>().SetMesh(piece.floors[i]);
         tubeObject.AddComponent<TubePainter>();
     }
     // Dips reach below the rail ends, so the floor slab and the fog go by the marked point.
@@ -203,6 +205,11 @@ const Template& Register(TrackPieceData data) {
         piece->tubes.push_back(
             std::make_shared<const TubeMesh>(TubeMesh::Build(curve, rail.tube, ResolutionFor(rail.tube))));
         piece->tubeMeshes.push_back(ToRenderMesh(*piece->tubes.back(), data.name + "/" + rail.name));
+        // The floor's collision tree is the dearest part of a piece: built in the background now,
+        // while the splash screen shows, and shared by every copy the levels lay.
+        piece->floors.push_back(TriangleMesh::Create("track piece " + data.name + "/" + rail.name,
+                                                     piece->tubes.back()->positions, piece->tubes.back()->indices));
+        piece->floors.back()->Prepare();
         piece->rails.push_back(std::move(curve));
     }
     piece->lowest = LowestOf(piece->rails);

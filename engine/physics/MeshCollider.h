@@ -5,9 +5,11 @@
 // should touch front faces. A mesh never moves with a rigid body; under one it stays static
 // (following its transform) and says so once.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/TriangleMesh.h"
 
 class MeshCollider final : public Collider {
 public:
@@ -15,14 +17,16 @@ public:
     // a non-finite vertex) is refused with an error and leaves the mesh empty. Degenerate
     // triangles are skipped.
     void SetMesh(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices);
-    const std::vector<Vec3>& vertices() const { return vertices_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
-    int triangleCount() const { return static_cast<int>(indices_.size() / 3); }
+    // Triangles shared with other colliders; at unit scale they share the collision data too.
+    void SetMesh(std::shared_ptr<const TriangleMesh> mesh);
+
+    const std::vector<Vec3>& vertices() const;
+    const std::vector<std::uint32_t>& indices() const;
+    int triangleCount() const { return mesh_ ? mesh_->triangleCount() : 0; }
 
 private:
     void BuildShape(PhysicsDetail::ShapeBuild& out, Vec3 scale) const override;
     bool CanJoinBody() const override { return false; }
 
-    std::vector<Vec3> vertices_;
-    std::vector<std::uint32_t> indices_;
+    std::shared_ptr<const TriangleMesh> mesh_;
 };

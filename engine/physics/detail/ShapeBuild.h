@@ -10,7 +10,7 @@
 namespace PhysicsDetail {
 
 struct ShapeBuild {
-    std::unique_ptr<MeshData> mesh;  // triangle storage the shape reads; outlives the shape
+    std::shared_ptr<const MeshData> mesh;  // triangle storage the shape reads; outlives the shape
     std::unique_ptr<btCollisionShape> shape;
     Vec3 center{0.0f};         // shape centre in the object's local (unscaled) space
     float innerRadius = 0.5f;  // radius of the largest sphere inside, for continuous detection

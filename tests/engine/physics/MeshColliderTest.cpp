@@ -140,6 +140,43 @@ TEST_F(PhysicsTest, SphereCastsMeetMeshFacesEdgesAndCorners) {
     }
 }
 
+// Copies of one shared mesh (lane copies of a track piece) each answer for themselves, and a
+// scaled copy collides at its own size rather than with the shared unit-scale data.
+TEST_F(PhysicsTest, CopiesOfASharedMeshCollideEachInItsOwnPlace) {
+    const auto floor = TriangleMesh::Create("floor", {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+    floor->Prepare();  // built on a worker while the copies are made
+    const struct {
+        Vec3 position;
+        float scale;
+        float rayX;  // where the ray comes down, from the copy's centre
+        bool hit;
+    } copies[] = {
+        {{0, 0, 0}, 1.0f, 0.5f, true},
+        {{5, 0, 0}, 1.0f, 0.5f, true},
+        {{10, 0, 0}, 1.0f, 2.0f, false},
+        {{25, 0, 0}, 3.0f, 2.0f, true},
+    };
+    std::vector<const MeshCollider*> colliders;
+    for (const auto& c : copies) {
+        SceneObject& o = SceneObject::Create("copy");
+        o.transform().SetPosition(c.position);
+        o.transform().SetLocalScale(Vec3(c.scale));
+        MeshCollider& mesh = o.AddComponent<MeshCollider>();
+        mesh.SetMesh(floor);
+        colliders.push_back(&mesh);
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const auto hit = world().Raycast(copies[i].position + Vec3(copies[i].rayX, 1, 0), Vec3(0, -1, 0), 1.5f);
+        ASSERT_EQ(hit.has_value(), copies[i].hit) << "copy " << i;
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider, colliders[i]) << "copy " << i;
+        EXPECT_NEAR(hit->distance, 1.0f, 1e-4f) << "copy " << i;
+    }
+    SceneObject& ball = Ball(Vec3(5, 1, 0));
+    Step(100);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.01f);  // rests on the second copy
+}
+
 TEST_F(PhysicsTest, BadMeshDataIsRefusedAndLeavesTheMeshEmpty) {
     const struct {
         std::vector<Vec3> vertices;
