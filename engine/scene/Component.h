@@ -4,6 +4,7 @@
 // (for objects built by Instantiate, once the whole tree is built) and OnDestroy when destroyed.
 // Disabled components and components of inactive objects get no per-frame calls.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,9 +53,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // Left as they are here, these note that the component has nothing to do in the phase, and
+    // the engine stops calling it there (most components never update).
+    virtual void Update() { idlePhases_ |= kIdleUpdate; }
+    virtual void FixedUpdate() { idlePhases_ |= kIdleFixedUpdate; }
+    virtual void LateUpdate() { idlePhases_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -80,7 +83,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;  // destruction carried out; lookups skip it
-    std::size_t index_ = 0;   // place in the engine's component list
+    static constexpr std::uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    std::uint8_t idlePhases_ = 0;
+    std::size_t phaseIndex_[3] = {};  // place in each of the engine's phase lists
 };
 
 // The lookups above are defined at the end of SceneObject.h.

@@ -24,7 +24,7 @@ Engine::Engine()
     Input::Bind(&input_);
     owned_.reserve(1024);
     objects_.reserve(1024);
-    components_.reserve(4096);
+    for (auto& list : phaseLists_) list.reserve(4096);
     pendingStart_.reserve(256);
     destroys_.reserve(64);
     invocations_.reserve(64);
@@ -87,16 +87,10 @@ void Engine::StepFrame(float dt) {
 
     ++phaseDepth_;
     RunStarts();
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->Update();
-    }
+    RunPhase(kUpdateList, Component::kIdleUpdate, [](Component& c) { c.Update(); });
     routines_->ResumeFrame();
     tweens_->Step(time_.deltaTime);
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    RunPhase(kLateList, Component::kIdleLateUpdate, [](Component& c) { c.LateUpdate(); });
     --phaseDepth_;
     RunDue();
     scenes_->ProcessPendingLoad();
@@ -110,15 +104,28 @@ void Engine::RunFixedStep() {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     ++time_.fixedStepCount;
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunPhase(kFixedList, Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     if (physics_) physics_->FixedStep(time_.fixedDeltaTime);
     routines_->ResumeFixedStep();
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
     --phaseDepth_;
+}
+
+template <class Call>
+void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
+    // By index: a phase may create components (they wait for the next pass) or destroy them.
+    std::vector<Component*>& list = phaseLists_[phase];
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->idlePhases_ & idleBit) {
+            list[i] = nullptr;
+            needsCompact_ = true;
+        } else if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
+            call(*c);
+        }
+    }
 }
 
 void Engine::RunStarts() {
@@ -150,8 +157,10 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::RegisterComponent(Component& c) {
-    c.index_ = components_.size();
-    components_.push_back(&c);
+    for (int phase = 0; phase < 3; ++phase) {
+        c.phaseIndex_[phase] = phaseLists_[phase].size();
+        phaseLists_[phase].push_back(&c);
+    }
     if (InConstruction()) {
         pendingAwake_.push_back({&c, c.Id()});
     } else if (c.owner_->activeInHierarchy()) {
@@ -269,8 +278,7 @@ void Engine::CarryOutDestroy(SceneObject& object) {
 
     object.transform().SetParent(nullptr, true);
     for (SceneObject* o : subtree) {
-        for (const auto& c : o->components_)
-            if (c->index_ < components_.size() && components_[c->index_] == c.get()) components_[c->index_] = nullptr;
+        for (const auto& c : o->components_) Forget(*c);
         objects_[o->index_] = nullptr;
     }
     // Children are freed before their parents so no transform points at freed memory.
@@ -296,10 +304,17 @@ void Engine::CarryOutDestroy(Component& c) {
         if (c.enabled_ && o.activeInHierarchy()) c.OnDisable();
         c.OnDestroy();
     }
-    if (c.index_ < components_.size() && components_[c.index_] == &c) components_[c.index_] = nullptr;
+    Forget(c);
     auto& list = o.components_;
     list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }));
     needsCompact_ = true;
+}
+
+void Engine::Forget(Component& c) {
+    for (int phase = 0; phase < 3; ++phase) {
+        std::vector<Component*>& list = phaseLists_[phase];
+        if (c.phaseIndex_[phase] < list.size() && list[c.phaseIndex_[phase]] == &c) list[c.phaseIndex_[phase]] = nullptr;
+    }
 }
 
 void Engine::Compact() {
@@ -314,13 +329,15 @@ void Engine::Compact() {
     owned_.resize(keep);
     objects_.resize(keep);
 
-    keep = 0;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c) continue;
-        c->index_ = keep;
-        components_[keep++] = c;
+    for (int phase = 0; phase < 3; ++phase) {
+        std::vector<Component*>& list = phaseLists_[phase];
+        keep = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->phaseIndex_[phase] = keep;
+            list[keep++] = c;
+        }
+        list.resize(keep);
     }
-    components_.resize(keep);
     needsCompact_ = false;
 }

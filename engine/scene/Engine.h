@@ -95,6 +95,11 @@ private:
     void CarryOutDestroy(SceneObject& object);
     void CarryOutDestroy(Component& component);
     void Compact();
+    // Calls `call` on every started, active and enabled component of a phase list, dropping the
+    // components that turned out to have nothing to do in it.
+    template <class Call>
+    void RunPhase(int phase, std::uint8_t idleBit, const Call& call);
+    void Forget(Component& c);  // out of every list, before it is freed
 
     struct PendingDestroy {
         Object* target;
@@ -118,7 +123,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> objects_;
-    std::vector<Component*> components_;
+    // Components that may do something in Update, FixedUpdate and LateUpdate, in creation order.
+    static constexpr int kUpdateList = 0, kFixedList = 1, kLateList = 2;
+    std::vector<Component*> phaseLists_[3];
     std::vector<std::pair<Component*, ObjectId>> pendingAwake_;
     std::vector<std::pair<Component*, ObjectId>> pendingStart_;
     std::vector<PendingDestroy> destroys_;

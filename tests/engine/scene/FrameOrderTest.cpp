@@ -62,6 +62,34 @@ TEST_F(FrameOrder, TwoFramesWithFixedStepsRunInEngineOrder) {
     EXPECT_EQ(log, expected);
 }
 
+// Components that leave a phase to the base stop being called there; the others keep their
+// order, also after the lists are tidied and around one that is destroyed.
+class OnlyLate : public Component {
+protected:
+    void LateUpdate() override {
+        if (journal) journal->push_back("late-only.LateUpdate");
+    }
+};
+
+TEST_F(FrameOrder, PhasesSkipComponentsWithNothingToDoInThem) {
+    auto& a = SceneObject::Create("a").AddComponent<Recorder>();
+    a.tag = "a";
+    SceneObject::Create("quiet").AddComponent<OnlyLate>();
+    auto& b = SceneObject::Create("b").AddComponent<Recorder>();
+    b.tag = "b";
+    engine.StepFrame(0.01f);  // no fixed step yet
+    Destroy(a.sceneObject());
+    engine.StepFrame(0.01f);
+    log.clear();
+    engine.StepFrame(0.02f);
+    engine.StepFrame(0.02f);
+    const std::vector<std::string> expected = {
+        "b.FixedUpdate", "b.Update", "late-only.LateUpdate", "b.LateUpdate",
+        "b.FixedUpdate", "b.Update", "late-only.LateUpdate", "b.LateUpdate",
+    };
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(FrameOrder, InstantiateAwakesAfterTheWholeTreeIsBuilt) {
     Template t{"tree", [](SceneObject& root) {
                    auto& a = root.AddComponent<Recorder>();
