@@ -37,6 +37,14 @@ void KeyValueStore::SetFloat(std::string_view key, float value) { Store(key, val
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
 
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    if (store_.batchDepth_++ == 0) store_.BeginBatch();
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0) store_.EndBatch();
+}
+
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 KeyValueStore& KeyValueStore::Instance() {

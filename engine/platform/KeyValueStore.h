@@ -36,6 +36,19 @@ public:
     // True when the key holds a value of any type.
     bool HasKey(std::string_view key) const;
 
+    // Writes made while a Batch lives reach the disk together, or not at all if the game dies
+    // first (points spent and the colour they bought). Batches nest; the outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
     static KeyValueStore& Instance();
     // Replaces the shared instance; nullptr goes back to a lazily made in-memory store.
     static void SetInstance(std::unique_ptr<KeyValueStore> store);
@@ -48,4 +61,10 @@ protected:
     // The value under `key`, or nullptr. The pointer is valid until the next Store.
     virtual const Value* Find(std::string_view key) const = 0;
     virtual void Store(std::string_view key, Value value) = 0;
+    // Around the writes of the outermost batch; stores that write at once need neither.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+
+private:
+    int batchDepth_ = 0;
 };

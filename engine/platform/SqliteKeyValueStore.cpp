@@ -304,3 +304,22 @@ void SqliteKeyValueStore::Store(std::string_view key, Value value) {
         Log::Error("key-value store: cannot save \"" + savedKey + "\" to " + file.string() + " (" + error +
                    "); keeping it in memory for this run");
 }
+
+void SqliteKeyValueStore::BeginBatch() {
+    if (db == nullptr) return;
+    if (const auto problem = Exec(db, "BEGIN IMMEDIATE", "beginning a batch of writes")) {
+        Log::Error("key-value store: " + problem->reason + " on " + file.string() + "; writing one by one");
+        return;
+    }
+    inTransaction = true;
+}
+
+void SqliteKeyValueStore::EndBatch() {
+    if (!inTransaction) return;
+    inTransaction = false;
+    if (const auto problem = Exec(db, "COMMIT", "saving a batch of writes")) {
+        Exec(db, "ROLLBACK", "dropping a batch of writes");
+        Log::Error("key-value store: " + problem->reason + " on " + file.string() +
+                   "; keeping the batch in memory for this run");
+    }
+}

@@ -21,6 +21,8 @@ struct sqlite3_stmt;
 //   Other tables next to `prefs` are left alone.
 // - WAL mode with synchronous NORMAL, and every write is one autocommit upsert: a crash of the
 //   game never loses an earlier write (a power cut may lose the last few, never corrupt the file).
+//   The writes of a Batch are one transaction instead; one that cannot begin or commit is logged
+//   and its values stay in memory for the run, as for a failed write.
 // - The whole table is loaded at open and kept in memory: reads never touch the disk. Writes go
 //   through one prepared statement with bound parameters, kept for the store's life.
 // - Open never fails: it always returns a working store. What it does with a bad file:
@@ -56,6 +58,8 @@ public:
 protected:
     const Value* Find(std::string_view key) const override;
     void Store(std::string_view key, Value value) override;
+    void BeginBatch() override;
+    void EndBatch() override;
 
 private:
     explicit SqliteKeyValueStore(std::filesystem::path file);
@@ -63,5 +67,6 @@ private:
     std::filesystem::path file;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    bool inTransaction = false;
     std::map<std::string, Value, std::less<>> values;
 };

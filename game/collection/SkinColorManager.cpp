@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
 #include "game/flow/PersistentKeys.h"
 
 SkinColorManager* SkinColorManager::Instance = nullptr;
@@ -52,6 +53,8 @@ void SkinColorManager::AddPoints(int points) {
 
 int SkinColorManager::TryUnlockNewColor() {
     if (currentPoints_ >= newColorUnlockPrice_) {
+        // The points spent and the colour bought are saved together, or neither is.
+        const KeyValueStore::Batch batch(KeyValueStore::Instance());
         skinsUnlocked_ += 1;
         AddPoints(-newColorUnlockPrice_);
         PersistentKeys::ColorSkinsUnlocked.Write(skinsUnlocked_);

@@ -143,6 +143,27 @@ TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopen) {
     EXPECT_EQ(store->GetInt("changed", -1), -1);
 }
 
+// What another process (or the game after a kill) finds in the file while a batch is open:
+// none of its writes, then all of them once the outermost batch ends.
+TEST_F(SqliteKeyValueStoreTest, ABatchReachesTheFileAllAtOnce) {
+    auto store = SqliteKeyValueStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("CurrentSkinPoints", 900);
+    Connection other(file);
+    const auto onDisk = [&] { return other.Rows("SELECT key, value FROM prefs ORDER BY key"); };
+    {
+        KeyValueStore::Batch batch(*store);
+        store->SetInt("CurrentSkinPoints", 400);
+        {
+            KeyValueStore::Batch inner(*store);
+            store->SetInt("ColorSkinsUnlocked", 2);
+        }
+        EXPECT_EQ(onDisk(), std::vector<std::string>{"CurrentSkinPoints|900"});
+        EXPECT_EQ(store->GetInt("CurrentSkinPoints"), 400);  // the game reads its own writes
+    }
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"ColorSkinsUnlocked|2", "CurrentSkinPoints|400"}));
+}
+
 TEST_F(SqliteKeyValueStoreTest, FileReadsPlainlyWithTheSqliteTool) {
     {
         auto store = SqliteKeyValueStore::Open(file);
