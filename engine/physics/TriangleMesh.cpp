@@ -41,7 +41,10 @@ std::shared_ptr<const TriangleMesh> TriangleMesh::Create(const std::string& who,
 }
 
 void TriangleMesh::Prepare() const {
-    WorkerPool::Post([mesh = shared_from_this()] { mesh->Baked(); });
+    // A mesh nobody holds any more by the time a worker gets to it is not worth building.
+    WorkerPool::Post([weak = weak_from_this()] {
+        if (const auto mesh = weak.lock()) mesh->Baked();
+    });
 }
 
 const std::shared_ptr<const PhysicsDetail::MeshData>& TriangleMesh::Baked() const {
