@@ -15,6 +15,7 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* UsageText() {
     return "usage: tubeslide [--headless] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE] [--stats]\n"
            "                 [--autoplay [--races N] [--max-seconds S] [--report FILE|-]] [--start-level N]\n"
+           "                 [--race-log FILE|-]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --seed N           seed every random draw (same seed, same inputs: same run)\n"
@@ -25,7 +26,9 @@ const char* UsageText() {
            "  --races N          with --autoplay: stop after N completed races (default 1)\n"
            "  --max-seconds S    with --autoplay: fail after S simulated seconds in one race (default 300)\n"
            "  --report FILE      with --autoplay: one JSON line per completed race; - for stdout\n"
-           "  --start-level N    make N the current level before the main scene starts\n";
+           "  --start-level N    make N the current level before the main scene starts\n"
+           "  --race-log FILE    a JSON line when a level waits for its first press, when its race starts,\n"
+           "                     every second of the race and when the player finishes; - for stdout\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -102,6 +105,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.report = v;
+        } else if (a == "--race-log") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--race-log needs a file name, or - for standard output";
+                return r;
+            }
+            r.options.raceLog = v;
         } else if (a == "--start-level") {
             if (!value(v)) return r;
             int level = 0;

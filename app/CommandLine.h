@@ -17,6 +17,7 @@ struct Options {
     double maxSeconds = 300.0;              // with autoplay: simulated seconds allowed per race
     std::optional<int> startLevel;          // the current level before the main scene starts
     std::optional<std::string> report;      // one JSON line per completed race; "-" is stdout
+    std::optional<std::string> raceLog;     // JSON lines as each race waits, starts, runs, ends
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
+#include "app/RaceLog.h"
 #include "app/RaceReport.h"
 #include "app/RobotPlayer.h"
 #include "engine/core/Clock.h"
@@ -41,6 +42,13 @@ int Run(Engine& engine, const Options& options) {
             return 1;
         }
     }
+    RaceLog raceLog;
+    if (options.raceLog) {
+        if (const auto error = raceLog.Open(*options.raceLog)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<RobotPlayer> robot;
     if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
     engine.scenes().LoadScene(0);
@@ -55,6 +63,7 @@ int Run(Engine& engine, const Options& options) {
         const auto start = std::chrono::steady_clock::now();
         if (robot) robot->Step(engine);
         engine.StepFrame(1.0f / 60.0f);
+        raceLog.Step(engine);
         const bool last = robot && robot->results().size() >= static_cast<std::size_t>(options.races);
         const bool draw = renderer && (options.stats || i == frames - 1 || last);
         const auto renderStart = std::chrono::steady_clock::now();

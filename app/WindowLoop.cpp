@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
+#include "app/RaceLog.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -35,6 +36,13 @@ void SaveScreenshot(const ScreenRenderer& renderer, const std::string& path) {
 
 int Run(Engine& engine, SdlWindow& window, const Options& options) {
     Clock::SetMode(Clock::Mode::System);
+    RaceLog raceLog;
+    if (options.raceLog) {
+        if (const auto error = raceLog.Open(*options.raceLog)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
     Log::Info("window: " + window.Description());
     window.PollEvents(engine);  // the screen size, before the scene lays its canvas out
     engine.scenes().LoadScene(0);
@@ -54,6 +62,7 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         last = start;
         window.PollEvents(engine);
         engine.StepFrame(dt);
+        raceLog.Step(engine);
         const auto renderStart = SteadyClock::now();
         renderer.Render();
         const auto renderEnd = SteadyClock::now();

@@ -1,7 +1,7 @@
 #pragma once
 // The game in its window: events, one frame of real (clamped) time, render, present, paced to
 // the application's target frame rate on top of vsync. F12 also writes the frame to the data
-// folder; --screenshot writes the last frame at exit.
+// folder; --screenshot writes the last frame at exit; --race-log follows each race as it goes.
 class Engine;
 class SdlWindow;
 struct Options;

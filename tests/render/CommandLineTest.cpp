@@ -12,15 +12,19 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         bool stats;
         bool headless;
         int frames;  // -1: none
+        std::string raceLog;  // empty: none
     } cases[] = {
-        {{}, "", "", false, false, -1},
-        {{"--screenshot", "shot.png"}, "", "shot.png", false, false, -1},
-        {{"--headless", "--screenshot", "a.png", "--stats", "--frames", "5"}, "", "a.png", true, true, 5},
-        {{"--stats"}, "", "", true, false, -1},
-        {{"--screenshot"}, "--screenshot needs a value", "", false, false, -1},
-        {{"--screenshot", ""}, "--screenshot needs a file name", "", false, false, -1},
-        {{"--stats=yes"}, "unknown option '--stats=yes'", "", false, false, -1},
-        {{"--frames", "-1"}, "--frames needs a non-negative whole number, not '-1'", "", false, false, -1},
+        {{}, "", "", false, false, -1, ""},
+        {{"--screenshot", "shot.png"}, "", "shot.png", false, false, -1, ""},
+        {{"--headless", "--screenshot", "a.png", "--stats", "--frames", "5"}, "", "a.png", true, true, 5, ""},
+        {{"--stats"}, "", "", true, false, -1, ""},
+        {{"--race-log", "-", "--frames", "9"}, "", "", false, false, 9, "-"},
+        {{"--screenshot"}, "--screenshot needs a value", "", false, false, -1, ""},
+        {{"--screenshot", ""}, "--screenshot needs a file name", "", false, false, -1, ""},
+        {{"--stats=yes"}, "unknown option '--stats=yes'", "", false, false, -1, ""},
+        {{"--frames", "-1"}, "--frames needs a non-negative whole number, not '-1'", "", false, false, -1, ""},
+        {{"--race-log"}, "--race-log needs a value", "", false, false, -1, ""},
+        {{"--race-log", ""}, "--race-log needs a file name, or - for standard output", "", false, false, -1, ""},
     };
     for (const auto& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
@@ -31,8 +35,10 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         EXPECT_EQ(r.options.stats, c.stats) << where;
         EXPECT_EQ(r.options.headless, c.headless) << where;
         EXPECT_EQ(r.options.frames.value_or(-1), c.frames) << where;
+        EXPECT_EQ(r.options.raceLog.value_or(""), c.raceLog) << where;
     }
-    EXPECT_NE(std::string(UsageText()).find("--screenshot FILE"), std::string::npos);
+    for (const char* option : {"--screenshot FILE", "--race-log FILE"})
+        EXPECT_NE(std::string(UsageText()).find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The real game, played in-process by the robot player and photographed offscreen at the
 // phone's 540 × 960, checked for what a person would see: a frame that is not blank, the HUD's
 // progress bar and paint score at the start of a race, the player's colour painted on the tube
-// behind its rider, and the results lines drawn once a race is over. The pictures are written
-// next to the test binary for a person to look at.
+// behind its rider after 8 s, and the results lines drawn once a race is over. The pictures are
+// written next to the test binary for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,36 +210,49 @@ TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
     ExpectRaceStart(6, 20, "game_level6_crowd_start.png");
 }
 
+// At 8 s the player is flying over a jump on nearly every level, its last paint some 25 units
+// back and the chase camera some 16 behind it: none of its colour is in that picture. On level
+// 16 it lands at 7.2 s and is riding the tube it paints when the picture is taken.
 TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt) {
-    LevelManager* level = StartRace(1);
+    constexpr int kLevel = 16;
+    LevelManager* level = StartRace(kLevel);
     ASSERT_NE(level, nullptr);
     const Avatar& player = *level->playerAvatar;
-    StepUntil([] { return false; }, 8.0f);
-    const Picture atEight = Shoot("game_level1_after_8s.png");
-    EXPECT_GT(atEight.DistinctColours(), 40);
-    EXPECT_GT(player.PaintScore(), 100) << "it has been painting";
+    const Color paint = player.PaintColor();
+    for (const Avatar* rider : level->avatars) {
+        if (rider == &player) continue;
+        ASSERT_FALSE(ShadeOf(rider->PaintColor(), paint)) << "a bot paints in the player's colour: the check cannot tell";
+    }
 
-    // Level 1 has the riders in the air over a drop at 8 s: the first stretch of tube it paints
-    // after that is the one to look at.
-    const int scoreAtEight = player.PaintScore();
-    ASSERT_TRUE(StepUntil([&] { return player.PaintScore() >= scoreAtEight + 40; }, 6.0f)) << "it never painted again";
-    const Picture shot = Shoot("game_level1_painting.png");
+    // The last frame in which the player's score rose: it was on the tube then.
+    int lastPaintedFrame = -1;
+    const int frames = static_cast<int>(8.0f / kFrame);
+    for (int frame = 0, score = player.PaintScore(); frame < frames; ++frame) {
+        Step();
+        if (player.PaintScore() != score) lastPaintedFrame = frame;
+        score = player.PaintScore();
+    }
+    const Picture shot = Shoot("game_level16_after_8s.png");
+    EXPECT_GT(shot.DistinctColours(), 40);
+    EXPECT_GT(player.PaintScore(), 100) << "it has been painting";
+    ASSERT_GE(lastPaintedFrame, frames - 10) << "on level " << kLevel << " the rider is off the tube at 8 s";
 
     // Below the rider on the screen is the tube it has just ridden (the camera is behind and
-    // above it); the rider itself, in the same colour, is above that.
+    // above it); the rider itself, in the same colour, is above its feet.
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     const Vec3 rider = camera->WorldToScreenPoint(player.transform().position());
     const Vec3 feet = camera->WorldToScreenPoint(player.transform().position() - Vec3(0, 0.6f, 0));
     ASSERT_GT(rider.z, 0.0f) << "the rider is in front of the camera";
-    const Rect tube{rider.x - 80, 0, 160, feet.y - 20};
-    const Color paint = player.PaintColor();
     const auto shadeOfPaint = [paint](Color p) { return ShadeOf(p, paint); };
-    const int painted = shot.Count(tube, shadeOfPaint);
-    // The fresh stretch is some 20 units of tube: thousands of pixels even where it narrows.
-    EXPECT_GT(painted, 2000) << "the player's colour under the rider at " << rider.x << ", " << rider.y;
+    const int painted = shot.Count({0, 0, W, feet.y - 20}, shadeOfPaint);
+    // The stretch of the last second is some 20 units of tube filling the lower frame: tens of
+    // thousands of pixels (none on a frame taken in mid-air).
+    EXPECT_GT(painted, 8000) << "the player's colour below the rider at " << rider.x << ", " << rider.y;
     const Rect sky{0, H * 0.75f, W, H * 0.05f};
     EXPECT_EQ(shot.Count(sky, shadeOfPaint), 0) << "not everywhere: the sky has none";
+    std::printf("game_level16_after_8s.png: paint score %d, %d pixels of the player's colour below it\n",
+                player.PaintScore(), painted);
 }
 
 TEST_F(GameScreenshotTest, ResultsScreenShowsTheResultLines) {

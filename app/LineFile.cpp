@@ -1,0 +1,25 @@
+#include "app/LineFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+LineFile::~LineFile() {
+    if (owned_ && file_ != nullptr) std::fclose(file_);
+}
+
+std::optional<std::string> LineFile::Open(const std::string& target, const std::string& what) {
+    if (target == "-") {
+        file_ = stdout;
+        return std::nullopt;
+    }
+    file_ = std::fopen(target.c_str(), "w");
+    if (file_ == nullptr) return "cannot write " + what + " " + target + ": " + std::strerror(errno);
+    owned_ = true;
+    return std::nullopt;
+}
+
+void LineFile::WriteLine(const std::string& line) {
+    if (file_ == nullptr) return;
+    std::fputs((line + "\n").c_str(), file_);
+    std::fflush(file_);
+}

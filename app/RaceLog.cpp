@@ -1,0 +1,85 @@
+#include "app/RaceLog.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "game/race/LevelManager.h"
+#include "game/rider/Avatar.h"
+#include "game/ui/GameUi.h"
+#include "game/ui/MainMenuUi.h"
+#include "game/ui/TutorialUi.h"
+
+namespace {
+
+double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
+
+// Up to the player: the level is in place, the menu is up, and no tutorial panel takes the press.
+bool WaitsForFirstPress(Engine& engine, const LevelManager& level) {
+    if (level.raceStarted || engine.scenes().IsLoadPending()) return false;
+    const GameUi* ui = level.gameUi.Get();
+    if (ui == nullptr || !ui->mainMenuUi || !ui->mainMenuUi->IsShowing()) return false;
+    return !(ui->tutorialUi && ui->tutorialUi->sceneObject().activeInHierarchy());
+}
+
+}  // namespace
+
+std::optional<std::string> RaceLog::Open(const std::string& target) { return file_.Open(target, "the race log"); }
+
+void RaceLog::Step(Engine& engine) {
+    if (!file_.IsOpen()) return;
+    if (engine.scenes().LoadCount() != sceneLoad_) {
+        sceneLoad_ = engine.scenes().LoadCount();
+        stage_ = Stage::Loading;
+    }
+    const LevelManager* level = LevelManager::Instance;
+    if (level == nullptr || !level->playerAvatar) return;
+    const Avatar& player = *level->playerAvatar;
+    nlohmann::ordered_json line;
+
+    if (stage_ == Stage::Loading && WaitsForFirstPress(engine, *level)) {
+        stage_ = Stage::Waiting;
+        line["event"] = "waiting";
+        line["scene"] = engine.scenes().ActiveSceneName();
+        line["level"] = level->LevelNumber;
+        line["riders"] = level->avatars.size();
+        file_.WriteLine(line.dump());
+        return;
+    }
+    if ((stage_ == Stage::Loading || stage_ == Stage::Waiting) && level->raceStarted) {
+        stage_ = Stage::Racing;
+        startTime_ = Time::unscaledTime();
+        secondsWritten_ = 0;
+        line["event"] = "started";
+        line["scene"] = engine.scenes().ActiveSceneName();
+        line["level"] = level->LevelNumber;
+        line["x"] = Rounded(player.transform().position().x);
+        line["paintScore"] = player.PaintScore();
+        file_.WriteLine(line.dump());
+        return;
+    }
+    if (stage_ != Stage::Racing) return;
+    const float seconds = Time::unscaledTime() - startTime_;
+    if (player.FinishedRace()) {
+        stage_ = Stage::Finished;
+        line["event"] = "finished";
+        line["seconds"] = Rounded(seconds);
+        line["place"] = player.RacePosition();
+        line["paintScore"] = player.PaintScore();
+        file_.WriteLine(line.dump());
+        return;
+    }
+    if (seconds < static_cast<float>(secondsWritten_ + 1)) return;
+    secondsWritten_ = static_cast<int>(seconds);
+    line["event"] = "racing";
+    line["seconds"] = secondsWritten_;
+    line["x"] = Rounded(player.transform().position().x);
+    line["speed"] = Rounded(player.Speed());
+    line["paintScore"] = player.PaintScore();
+    line["place"] = player.RacePosition();
+    file_.WriteLine(line.dump());
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The --race-log output: a JSON line for each step of a race as it happens, for a person
+// watching a run or a test driving the window from outside:
+//   {"event":"waiting","scene":"Level_1","level":1,"riders":4}
+//       the level is built under the main menu and the first press will start its race
+//   {"event":"started","scene":"Level_1","level":1,"x":7.0,"paintScore":0}
+//   {"event":"racing","seconds":1,"x":17.5,"speed":20.1,"paintScore":51,"place":2}
+//       every whole second of the race (unscaled seconds since the start)
+//   {"event":"finished","seconds":38.2,"place":1,"paintScore":3120}
+//       the player's rider crossed the finish line
+// x, speed, paint score and place are the player's rider's.
+#include <optional>
+#include <string>
+
+#include "app/LineFile.h"
+
+class Engine;
+
+class RaceLog {
+public:
+    // "-" is standard output. Returns an error text when the file cannot be opened.
+    std::optional<std::string> Open(const std::string& target);
+    // Looks at the race after a frame and writes what is new. Nothing happens until Open.
+    void Step(Engine& engine);
+
+private:
+    enum class Stage { Loading, Waiting, Racing, Finished };
+
+    LineFile file_;
+    int sceneLoad_ = -1;  // the scene load the stage belongs to
+    Stage stage_ = Stage::Loading;
+    float startTime_ = 0.0f;
+    int secondsWritten_ = 0;
+};
