@@ -9,6 +9,11 @@ std::optional<std::filesystem::path>& Chosen() {
     static std::optional<std::filesystem::path> dir;
     return dir;
 }
+
+std::function<void()>& OnFileChanged() {
+    static std::function<void()> hook;
+    return hook;
+}
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -25,6 +30,12 @@ const std::filesystem::path& DataDir() {
 }
 
 void SetDataDir(std::filesystem::path dir) { Chosen() = std::move(dir); }
+
+void SetOnFileChanged(std::function<void()> hook) { OnFileChanged() = std::move(hook); }
+
+void FileChanged() {
+    if (OnFileChanged()) OnFileChanged()();
+}
 
 std::optional<std::string> EnsureDataDir() {
     std::error_code ec;

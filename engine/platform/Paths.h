@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,5 +20,10 @@ std::optional<std::string> EnsureDataDir();
 
 // The default folder from the environment, without creating it.
 std::filesystem::path DefaultDataDir();
+
+// Whoever writes or removes a file in the data folder calls FileChanged(), which calls the hook,
+// if any: a platform whose files live in memory until flushed (the browser) flushes there.
+void SetOnFileChanged(std::function<void()> hook);
+void FileChanged();
 
 }  // namespace Paths

@@ -68,6 +68,7 @@ std::optional<std::string> MemoryCard::Save(const NrbfValue& obj, std::string_vi
         std::filesystem::remove(temp, ignored);
         return Report("cannot replace save file " + path.string() + ": " + ec.message());
     }
+    Paths::FileChanged();
     return std::nullopt;
 }
 
@@ -98,8 +99,9 @@ std::optional<std::string> MemoryCard::DeleteSaveFile(std::string_view location)
     if (auto bad = CheckName(location)) return Report("cannot delete save: " + *bad);
     const std::filesystem::path path = SavePath(location);
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    const bool removed = std::filesystem::remove(path, ec);
     if (ec) return Report("cannot delete save file " + path.string() + ": " + ec.message());
+    if (removed) Paths::FileChanged();
     return std::nullopt;
 }
 

@@ -54,6 +54,8 @@ NrbfClass* Progress(NrbfGraph& g, int level) {
 
 TEST_F(MemoryCardTest, SaveLoadAndDelete) {
     MemoryCard::Initiate();
+    int changes = 0;  // what a platform that flushes its files would be told
+    Paths::SetOnFileChanged([&] { ++changes; });
     const auto missing = MemoryCard::Load("slot");
     ASSERT_TRUE(missing.Ok()) << missing.Error();
     EXPECT_FALSE(missing.Value().has_value());
@@ -61,6 +63,7 @@ TEST_F(MemoryCardTest, SaveLoadAndDelete) {
     NrbfGraph first;
     ASSERT_EQ(MemoryCard::Save(Progress(first, 3), "slot"), std::nullopt);
     EXPECT_EQ(Files(), (std::vector<std::string>{"data/slot.dat"}));
+    EXPECT_EQ(changes, 1);
     auto loaded = MemoryCard::Load("slot");
     ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     ASSERT_TRUE(loaded.Value().has_value());
@@ -76,10 +79,13 @@ TEST_F(MemoryCardTest, SaveLoadAndDelete) {
 
     EXPECT_EQ(MemoryCard::DeleteSaveFile("slot"), std::nullopt);
     EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(changes, 3);
     loaded = MemoryCard::Load("slot");
     ASSERT_TRUE(loaded.Ok());
     EXPECT_FALSE(loaded.Value().has_value());
     EXPECT_EQ(MemoryCard::DeleteSaveFile("slot"), std::nullopt);
+    EXPECT_EQ(changes, 3);  // nothing was there to remove
+    Paths::SetOnFileChanged(nullptr);
 }
 
 TEST_F(MemoryCardTest, NamesThatLeaveTheDataFolderAreRefused) {
