@@ -68,7 +68,8 @@ int Run(Engine& engine, const Options& options) {
         const bool draw = renderer && (options.stats || i == frames - 1 || last);
         const auto renderStart = std::chrono::steady_clock::now();
         if (draw) renderer->Render();
-        stats.AddFrame(MsSince(start), MsSince(renderStart), draw ? &renderer->stats() : nullptr);
+        // Every frame's times are kept, so only when they are to be printed.
+        if (options.stats) stats.AddFrame(MsSince(start), MsSince(renderStart), draw ? &renderer->stats() : nullptr);
         if (!robot) continue;
         for (; reported < robot->results().size(); ++reported) report.Write(robot->results()[reported]);
         if (last) break;

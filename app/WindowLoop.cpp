@@ -66,7 +66,7 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         const auto renderStart = SteadyClock::now();
         renderer.Render();
         const auto renderEnd = SteadyClock::now();
-        stats.AddFrame(MsBetween(start, renderEnd), MsBetween(renderStart, renderEnd), &renderer.stats());
+        if (options.stats) stats.AddFrame(MsBetween(start, renderEnd), MsBetween(renderStart, renderEnd), &renderer.stats());
         if (engine.input().KeyPressedThisFrame(Key::F12)) {
             // Where and under what name the capture tool saves its pictures.
             const std::filesystem::path path =

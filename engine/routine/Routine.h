@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/routine/Coroutine.h"
+#include "engine/routine/RoutineFramePool.h"
 
 struct NextFrame {};
 struct Frames {
@@ -39,6 +40,9 @@ public:
         WaitKind wait = WaitKind::None;
         float seconds = 0.0f;
         int frames = 0;
+
+        static void* operator new(std::size_t size) { return RoutineFramePool().Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool().Release(frame, size); }
 
         Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
         co::suspend_always initial_suspend() noexcept { return {}; }

@@ -19,20 +19,19 @@ void RoutineScheduler::Record(Entry& entry) {
     if (p.wait == WaitKind::Seconds) entry.wakeTime = t.time + p.seconds;
 }
 
-void RoutineScheduler::Run(Entry& entry) {
-    // `entries_` may grow while the routine runs (it may start routines), so hold the id, not
-    // the reference.
-    const std::uint32_t id = entry.id;
-    Routine::Handle h = entry.handle;
-    entry.running = true;
+void RoutineScheduler::Run(std::size_t index) {
+    // `entries_` may grow while the routine runs (it may start routines), so hold the index, not
+    // the reference; entries only move in a sweep, and none runs while a routine does.
+    Routine::Handle h = entries_[index].handle;
+    entries_[index].running = true;
     h.promise().wait = WaitKind::None;
     ++depth_;
     h.resume();
     --depth_;
-    auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
-    it->running = false;
-    if (h.done()) it->stopped = true;
-    else Record(*it);
+    Entry& entry = entries_[index];
+    entry.running = false;
+    if (h.done()) entry.stopped = true;
+    else Record(entry);
 }
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
@@ -43,14 +42,13 @@ RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
     e.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     entries_.push_back(e);
-    const std::uint32_t id = e.id;
-    Run(entries_.back());
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& x) { return x.id == id; });
-    if (it->stopped) {
+    const std::size_t index = entries_.size() - 1;
+    Run(index);
+    if (entries_[index].stopped) {
         if (depth_ == 0) Sweep();
         return {};
     }
-    return RoutineHandle{id};
+    return RoutineHandle{e.id};
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -92,7 +90,7 @@ void RoutineScheduler::ResumeFixedStep() {
             e.stopped = true;
             continue;
         }
-        Run(e);
+        Run(i);
     }
     --depth_;
     if (depth_ == 0) Sweep();
@@ -117,7 +115,7 @@ void RoutineScheduler::ResumeFrame() {
             e.stopped = true;
             continue;
         }
-        Run(e);
+        Run(i);
     }
     --depth_;
     if (depth_ == 0) Sweep();

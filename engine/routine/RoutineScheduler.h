@@ -1,6 +1,7 @@
 #pragma once
 // Runs the routines of one engine. Entries are kept in start order; a stopped routine is marked
 // and its coroutine frame destroyed only once it is not running, so a routine may stop itself.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -40,7 +41,7 @@ private:
         bool running = false;
     };
 
-    void Run(Entry& entry);
+    void Run(std::size_t index);
     void Record(Entry& entry);
     void Sweep();
 

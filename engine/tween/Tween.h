@@ -9,12 +9,18 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenPool.h"
 
 class Tween {
 public:
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
+
+    // Every tween, of whatever kind, lives in the tween pool (the virtual destructor hands the
+    // full size of the kind back).
+    static void* operator new(std::size_t size) { return TweenPool().Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { TweenPool().Release(block, size); }
 
     Tween& SetEase(Ease ease) {
         ease_ = ease;

@@ -1,7 +1,6 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/tween/TweenEngine.h"
@@ -97,63 +96,49 @@ private:
 };
 
 // The punch as a path of offsets: push, swing back past rest by elasticity, smaller each time,
-// then rest. Segment lengths follow the swing sizes, as common tween libraries do.
+// then rest. Segment lengths follow the swing sizes, as common tween libraries do. The path is
+// walked afresh at each step rather than stored, so a punch needs no memory of its own.
 class PunchTween final : public Tween {
 public:
     PunchTween(Transform& t, float duration, Vec3 punch, int vibrato, float elasticity)
-        : Tween(t.sceneObject().Id(), duration), t_(t) {
-        points_.reserve(static_cast<std::size_t>(std::max(2, vibrato)));
-        const int swings = std::max(2, vibrato);
-        const float elastic = std::clamp(elasticity, 0.0f, 1.0f);
-        const float decay = 1.0f / static_cast<float>(swings);
-        float strength = 1.0f;
-        float total = 0.0f;
-        std::vector<float> weights;
-        for (int i = 0; i < swings; ++i) {
-            const float w = 1.0f - decay * static_cast<float>(i);
-            weights.push_back(w);
-            total += w;
-        }
-        float at = 0.0f;
-        for (int i = 0; i < swings; ++i) {
-            at += weights[static_cast<std::size_t>(i)] / total;
-            Vec3 offset(0.0f);
-            if (i == swings - 1) offset = Vec3(0.0f);
-            else if (i % 2 == 0) offset = punch * strength;
-            else offset = -punch * strength * elastic;
-            strength -= decay;
-            points_.push_back({at, offset});
-        }
-        points_.back().time = 1.0f;
-    }
+        : Tween(t.sceneObject().Id(), duration), t_(t), punch_(punch), swings_(std::max(2, vibrato)),
+          elastic_(std::clamp(elasticity, 0.0f, 1.0f)) {}
 
 protected:
     void Begin() override { rest_ = t_.localScale(); }
     void Apply(float, float t) override {
         // Punches ignore easing: the swings are the motion.
+        const float decay = 1.0f / static_cast<float>(swings_);
+        // Swing i has weight 1 − i/n; the n weights sum to (n + 1) / 2.
+        const float total = 0.5f * static_cast<float>(swings_ + 1);
         float prevTime = 0.0f;
+        float at = 0.0f;
         Vec3 prev(0.0f);
-        for (const Point& p : points_) {
-            if (t <= p.time) {
-                const float span = p.time - prevTime;
+        for (int i = 0; i < swings_; ++i) {
+            const float weight = 1.0f - decay * static_cast<float>(i);
+            at += weight / total;
+            const bool last = i == swings_ - 1;
+            const float time = last ? 1.0f : at;
+            Vec3 offset(0.0f);
+            if (!last) offset = i % 2 == 0 ? punch_ * weight : -punch_ * weight * elastic_;
+            if (t <= time) {
+                const float span = time - prevTime;
                 const float f = span > 0.0f ? (t - prevTime) / span : 1.0f;
-                t_.SetLocalScale(rest_ + Mix(prev, p.offset, f));
+                t_.SetLocalScale(rest_ + Mix(prev, offset, f));
                 return;
             }
-            prevTime = p.time;
-            prev = p.offset;
+            prevTime = time;
+            prev = offset;
         }
         t_.SetLocalScale(rest_);
     }
 
 private:
-    struct Point {
-        float time;
-        Vec3 offset;
-    };
     Transform& t_;
     Vec3 rest_{1.0f};
-    std::vector<Point> points_;
+    Vec3 punch_;
+    int swings_;
+    float elastic_;
 };
 
 TweenEngine& Engine_() { return Engine::Current().tweens(); }

@@ -52,8 +52,11 @@ void GameCamera::Aim() {
 void GameCamera::SetLookTarget(SceneObject* target, Vec3 offset) {
     const Vec3 old = lookOffset;
     lookTarget = target;
-    // The offset is the new one at once, then carried again from the old one: a short glide.
-    Tweens::To(*this, 0.0f, 1.0f, kLookGlideSeconds, [this, old, offset](float s) { lookOffset = old + (offset - old) * s; });
+    // The offset is the new one at once, then carried again from the old one: a short glide. The
+    // start rides in the getter and the end in the tween, so neither action outgrows
+    // std::function's own storage (the race start calls this every frame for a second).
+    Tweens::To(
+        *this, [old] { return old; }, [this](Vec3 v) { lookOffset = v; }, offset, kLookGlideSeconds);
     lookOffset = offset;
 }
 

@@ -4,11 +4,15 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
 
+namespace {
+// Constants rather than captures: the setter then fits inside std::function without the heap.
+constexpr Color kGlowFrom{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr Color kGlowTo{0.0f, 0.0f, 0.0f, 1.0f};
+}  // namespace
+
 void FinishLineSegment::DoGlowEffect() {
     MeshRenderer* renderer = GetComponent<MeshRenderer>();
     if (renderer == nullptr) return;
     Material* material = &renderer->material();
-    const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
-    const Color black(0.0f, 0.0f, 0.0f, 1.0f);
-    Tweens::To(*renderer, 0.0f, 1.0f, 0.5f, [material, grey, black](float t) { material->color = grey + (black - grey) * t; });
+    Tweens::To(*renderer, 0.0f, 1.0f, 0.5f, [material](float t) { material->color = kGlowFrom + (kGlowTo - kGlowFrom) * t; });
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/routine/RoutineFramePool.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "support/EngineFixture.h"
 
@@ -132,6 +133,46 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndStartAnother) {
     EXPECT_EQ(generations, 3);
     EXPECT_EQ(engine.routines().ActiveCount(), 1);
     EXPECT_TRUE(engine.routines().IsRunning(w.handle));
+}
+
+// Coins, turbo pads and power-ups start routines mid-race. However a routine ends, its frame goes
+// back to the pool, and the next routine of the same shape takes it instead of asking the heap.
+TEST_F(RoutineTest, EveryWayARoutineEndsGivesItsFrameToTheNext) {
+    if (!BlockPool::Pooling()) GTEST_SKIP() << "sanitizer build: routine frames live on the heap";
+    enum class End { Finishes, Stopped, OwnerDeactivated, OwnerDestroyed };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {
+        {End::Finishes, "finishes"},
+        {End::Stopped, "stopped"},
+        {End::OwnerDeactivated, "owner deactivated"},
+        {End::OwnerDestroyed, "owner destroyed"},
+    };
+    for (const auto& c : cases) {
+        int freeBefore = 0;
+        for (int round = 0; round < 2; ++round) {  // the first round fills the pool
+            SceneObject& owner = SceneObject::Create("pooled");
+            Waiter& waiter = owner.AddComponent<Waiter>();
+            const RoutineHandle h = waiter.StartRoutine(c.end == End::Finishes ? waiter.Counted(1) : waiter.EveryFrame());
+            if (round == 1) {
+                EXPECT_EQ(RoutineFramePool().FreeBlocks(), freeBefore - 1) << c.name;
+            }
+            Frames(1);
+            switch (c.end) {
+                case End::Finishes: Frames(1); break;
+                case End::Stopped: waiter.StopRoutine(h); break;
+                case End::OwnerDeactivated: owner.SetActive(false); break;
+                case End::OwnerDestroyed: Destroy(owner); Frames(1); break;
+            }
+            EXPECT_EQ(engine.routines().ActiveCount(), 0) << c.name;
+            if (round == 0) {
+                freeBefore = RoutineFramePool().FreeBlocks();
+            } else {
+                EXPECT_EQ(RoutineFramePool().FreeBlocks(), freeBefore) << c.name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenPool.h"
 #include "engine/tween/Tweens.h"
 #include "support/EngineFixture.h"
 
@@ -161,6 +162,56 @@ TEST_F(TweensTest, FreeValueAndDelay) {
     EXPECT_NEAR(value, 0.5f, 1e-4f);
     Run(0.1f);
     EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
+// Landings, coins and coils start tweens mid-race. However a tween ends, its block goes back to
+// the pool, and the next tweens of the same kinds take blocks from there, not from the heap.
+TEST_F(TweensTest, EveryWayATweenEndsGivesItsMemoryToTheNext) {
+    if (!BlockPool::Pooling()) GTEST_SKIP() << "sanitizer build: tweens live on the heap";
+    enum class End { Completes, Killed, KilledAtItsEnd, TargetDestroyed, SequenceCompletes };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {
+        {End::Completes, "completes"},
+        {End::Killed, "killed"},
+        {End::KilledAtItsEnd, "killed at its end"},
+        {End::TargetDestroyed, "target destroyed"},
+        {End::SequenceCompletes, "sequence completes"},
+    };
+    for (const auto& c : cases) {
+        int freeBefore = 0;
+        for (int round = 0; round < 2; ++round) {  // the first round fills the pool
+            SceneObject& target = SceneObject::Create("pooled");
+            Transform& tt = target.transform();
+            if (c.end == End::SequenceCompletes) {
+                Sequence& s = Tweens::NewSequence(&target);
+                s.Append(Tweens::LocalMove(tt, Vec3(1, 0, 0), 0.2f));
+                s.Join(Tweens::LocalRotate(tt, Vec3(0, 90, 0), 0.3f));
+            } else {
+                Tweens::LocalMove(tt, Vec3(1, 0, 0), 0.2f);
+                Tweens::LocalRotate(tt, Vec3(0, 90, 0), 0.3f);
+                Tweens::PunchScale(tt, Vec3(0.2f), 0.3f);
+            }
+            if (round == 1) {
+                EXPECT_EQ(TweenPool().FreeBlocks(), freeBefore - 3) << c.name;
+            }
+            Run(0.1f);
+            switch (c.end) {
+                case End::Completes:
+                case End::SequenceCompletes: Run(0.3f); break;
+                case End::Killed: Tweens::Kill(target); break;
+                case End::KilledAtItsEnd: Tweens::Kill(target, true); break;
+                case End::TargetDestroyed: Destroy(target); Run(0.1f); break;
+            }
+            EXPECT_EQ(engine.tweens().Count(), 0) << c.name;
+            if (round == 0) {
+                freeBefore = TweenPool().FreeBlocks();
+            } else {
+                EXPECT_EQ(TweenPool().FreeBlocks(), freeBefore) << c.name;
+            }
+        }
+    }
 }
 
 }  // namespace

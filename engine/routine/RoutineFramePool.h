@@ -1,0 +1,7 @@
+#pragma once
+// Memory for routine frames (the state a coroutine keeps across its waits): coins, turbo pads,
+// power-ups and bots start routines in the middle of a race, and their frames come from those
+// ended routines gave back.
+#include "engine/core/BlockPool.h"
+
+BlockPool& RoutineFramePool();
