@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
@@ -19,17 +20,46 @@ int TubePainter::RowOf(int index) const {
     return row < 0 ? -row - 1 : row;
 }
 
+namespace {
+
+int CellsAlong(const Spline* spline) {
+    const float length = spline != nullptr ? spline->Length(0.0f, 1.0f) : 0.0f;
+    return TubePainter::kCellsPerUnit * static_cast<int>(length);
+}
+
+// A piece shorter than one unit still gets one cell, so painting it is never a fault.
+std::shared_ptr<Texture2D> MakeStrip(int cells) {
+    return std::make_shared<Texture2D>(1, cells > 0 ? cells : 1, TextureFormat::RGBAFloat, false);
+}
+
+}  // namespace
+
+void TubePainter::Awake() {
+    if (GetComponent<MeshRenderer>() == nullptr) return;
+    spareStrip_ = MakeStrip(CellsAlong(GetComponent<Spline>()));
+    spareMaterial_ = std::make_shared<Material>();
+}
+
 void TubePainter::Init() {
     spline = GetComponent<Spline>();
-    const float length = spline != nullptr ? spline->Length(0.0f, 1.0f) : 0.0f;
-    textureSize = kCellsPerUnit * static_cast<int>(length);
-    // A piece shorter than one unit still gets one cell, so painting it is never a fault.
-    paintTex = std::make_shared<Texture2D>(1, textureSize > 0 ? textureSize : 1, TextureFormat::RGBAFloat, false);
+    textureSize = CellsAlong(spline);
+    const int height = textureSize > 0 ? textureSize : 1;
+    paintTex = spareStrip_ && spareStrip_->height() == height ? std::move(spareStrip_) : MakeStrip(textureSize);
+    spareStrip_.reset();
     paintTex->wrapMode = TextureWrapMode::Mirror;
     paintTex->filterMode = FilterMode::Point;
     rend = GetComponent<MeshRenderer>();
     PaintTexture(0, textureSize, Color::White());
-    if (rend != nullptr) rend->material().mainTexture = paintTex;
+    if (rend == nullptr) return;
+    if (spareMaterial_ && rend->sharedMaterial() && !rend->HasMaterialInstance()) {
+        // The renderer's own copy of its material, as material() would make, in the spare's memory.
+        *spareMaterial_ = *rend->sharedMaterial();
+        spareMaterial_->mainTexture = paintTex;
+        rend->SetSharedMaterial(std::move(spareMaterial_));
+    } else {
+        rend->material().mainTexture = paintTex;
+    }
+    spareMaterial_.reset();
 }
 
 int TubePainter::Paint(Vec3 from, Vec3 to, Color color) {

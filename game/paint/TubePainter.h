@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+class Material;
 class MeshRenderer;
 class Spline;
 class Texture2D;
@@ -32,9 +33,15 @@ public:
     int RowOf(int index) const;
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
     void Init();
     int PaintTexture(int from, int to, Color color);
+
+    // Made with the piece, while the level builds, and taken by the first paint: a rider reaching
+    // a new piece then allocates nothing in the middle of the race.
+    std::shared_ptr<Texture2D> spareStrip_;
+    std::shared_ptr<Material> spareMaterial_;
 };
