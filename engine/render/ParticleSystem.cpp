@@ -8,10 +8,12 @@
 
 namespace {
 constexpr float kGravity = 9.81f;
+constexpr std::size_t kFamilyReserve = 8;
 }
 
 void ParticleSystem::Awake() {
     EnsurePool();
+    family_.reserve(kFamilyReserve);  // a first Play or Stop mid-race finds room for its effect's parts
     rng_ = settings.seed != 0 ? settings.seed : 1u;
     if (settings.playOnAwake) Play(false);
 }
