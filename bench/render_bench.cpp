@@ -2,10 +2,13 @@
 // frame of the real game's crowd race at the phone's 540 × 960, the paint strip's per-frame
 // upload, the UI (its geometry on the CPU, and a whole frame of it), and particles. Each also
 // counts heap allocations in its timed loop. llvmpipe takes its thread count from
-// LP_NUM_THREADS; the crowd race's figure is quoted with LP_NUM_THREADS=2.
+// LP_NUM_THREADS; the crowd race's figure is quoted with LP_NUM_THREADS=2. The crowd race also
+// reports process_cpu_ms, the CPU time of every thread (llvmpipe's rasteriser threads too) in
+// its timed part: the work itself, which a busy machine stretches less than the wall time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +44,13 @@ namespace {
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
     state.counters["allocs_per_iter"] =
         benchmark::Counter(static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations()));
+}
+
+// CPU time of every thread of the process, so the rasteriser's threads count too.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 std::shared_ptr<Mesh> Box() {
@@ -132,15 +142,19 @@ void BM_RenderCrowdRace(benchmark::State& state) {
         renderer->Render();
         renderer->ReadPixels();  // settle the first uploads
         std::uint64_t allocations = 0;  // the drawing's own, not the game's
+        double processSeconds = 0.0;    // every thread's, llvmpipe's included
         for (auto _ : state) {
             state.PauseTiming();
             engine.StepFrame(kFrame);
             const auto before = AllocationCounter::Count();
+            const double cpuBefore = ProcessCpuSeconds();
             state.ResumeTiming();
             renderer->Render();
             benchmark::DoNotOptimize(renderer->GetPixel(270, 480));
+            processSeconds += ProcessCpuSeconds() - cpuBefore;
             allocations += AllocationCounter::Count() - before;
         }
+        state.counters["process_cpu_ms"] = 1000.0 * processSeconds / static_cast<double>(state.iterations());
         state.counters["allocs_per_iter"] =
             benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
         state.counters["draw_calls"] = renderer->stats().drawCalls;

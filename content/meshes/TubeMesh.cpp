@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Mesh.h"
 #include "engine/spline/SplineCurve.h"
+
+namespace {
+
+// The two triangles of each quad between rings `from` and `to`, all the way across; the same
+// winding as the full surface.
+void AppendStrip(const TubeMesh& tube, int from, int to, std::vector<std::uint32_t>& out) {
+    for (int k = 0; k + 1 < tube.verticesPerRing; ++k) {
+        const auto a = static_cast<std::uint32_t>(tube.VertexIndex(from, k));
+        const auto b = static_cast<std::uint32_t>(tube.VertexIndex(from, k + 1));
+        const auto c = static_cast<std::uint32_t>(tube.VertexIndex(to, k));
+        const auto d = static_cast<std::uint32_t>(tube.VertexIndex(to, k + 1));
+        out.insert(out.end(), {a, b, c, b, d, c});
+    }
+}
+
+}  // namespace
 
 float TubeShape::Width() const { return 2.0f * radius * std::sin(0.5f * arcAngle * Math::Deg2Rad); }
 
@@ -41,18 +58,54 @@ TubeMesh TubeMesh::Build(const SplineCurve& rail, TubeShape shape, TubeResolutio
         }
     }
 
+    // Across the arc (a→b) then along the rail (a→c): the cross product points inward.
     mesh.indices.reserve(static_cast<std::size_t>((mesh.ringCount - 1) * segments * 6));
-    for (int ring = 0; ring + 1 < mesh.ringCount; ++ring) {
-        for (int k = 0; k < segments; ++k) {
-            const auto a = static_cast<std::uint32_t>(mesh.VertexIndex(ring, k));
-            const auto b = static_cast<std::uint32_t>(mesh.VertexIndex(ring, k + 1));
-            const auto c = static_cast<std::uint32_t>(mesh.VertexIndex(ring + 1, k));
-            const auto d = static_cast<std::uint32_t>(mesh.VertexIndex(ring + 1, k + 1));
-            // Across the arc (a→b) then along the rail (a→c): the cross product points inward.
-            mesh.indices.insert(mesh.indices.end(), {a, b, c, b, d, c});
-        }
-    }
+    for (int ring = 0; ring + 1 < mesh.ringCount; ++ring) AppendStrip(mesh, ring, ring + 1, mesh.indices);
     return mesh;
+}
+
+int TubeMesh::FarStep(int first, int last) const {
+    for (const int step : {4, 2}) {
+        bool close = true;
+        for (int from = first; close && from < last; from += step) {
+            const int to = std::min(from + step, last);
+            // Each skipped ring against the straight line between the kept ones.
+            for (int ring = from + 1; close && ring < to; ++ring) {
+                const float t = static_cast<float>(ring - from) / static_cast<float>(to - from);
+                for (int k = 0; close && k < verticesPerRing; ++k) {
+                    const Vec3 line = glm::mix(positions[VertexIndex(from, k)], positions[VertexIndex(to, k)], t);
+                    close = glm::length(positions[VertexIndex(ring, k)] - line) <= kFarTolerance;
+                }
+            }
+        }
+        if (close) return step;
+    }
+    return 1;
+}
+
+void TubeMesh::FillRenderMesh(Mesh& mesh) const {
+    mesh.SetVertices(positions);
+    mesh.SetNormals(normals);
+    mesh.SetUV(uvs);
+    std::vector<std::uint32_t> triangles = indices;
+    std::vector<MeshPart> parts;
+    const auto perRing = static_cast<std::uint32_t>((verticesPerRing - 1) * 6);
+    for (int first = 0; first + 1 < ringCount; first += kPartRings) {
+        const int last = std::min(first + kPartRings, ringCount - 1);
+        MeshPart part;
+        part.firstIndex = static_cast<std::uint32_t>(first) * perRing;
+        part.indexCount = static_cast<std::uint32_t>(last - first) * perRing;
+        const int step = FarStep(first, last);
+        if (step > 1) {
+            part.farFirstIndex = static_cast<std::uint32_t>(triangles.size());
+            for (int from = first; from < last; from += step) AppendStrip(*this, from, std::min(from + step, last), triangles);
+            part.farIndexCount = static_cast<std::uint32_t>(triangles.size()) - part.farFirstIndex;
+        }
+        parts.push_back(part);
+    }
+    mesh.SetTriangles(std::move(triangles));
+    mesh.SetParts(std::move(parts));
+    mesh.farDistance = kFarDistance;
 }
 
 int TubeMesh::StripRow(float uvY, int rowCount) {

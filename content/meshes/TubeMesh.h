@@ -13,11 +13,19 @@
 //
 // Triangles face inward: the front side of (a, b, c), where cross(b − a, c − a) points, is the
 // inside of the trough, so riders touch front faces.
+//
+// For drawing (FillRenderMesh) the tube comes in parts of kPartRings rings, each with its own
+// bounds so the renderer skips what the camera cannot see, and each with a coarser copy for far
+// away that keeps every second or fourth ring where that strays no more than kFarTolerance
+// from the full surface. Rings keep all their vertices, so neighbouring parts of different
+// detail still meet without cracks, and the texture coordinates, linear along the rail, come
+// out as before.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 
+class Mesh;
 class SplineCurve;
 
 struct TubeShape {
@@ -45,8 +53,18 @@ public:
     int ringCount = 0;
     int verticesPerRing = 0;  // segmentsAround + 1
 
+    static constexpr int kPartRings = 16;
+    static constexpr float kFarDistance = 60.0f;   // world units from the eye
+    static constexpr float kFarTolerance = 0.05f;  // world units
+
     // An empty mesh for a rail with fewer than two points or no length.
     static TubeMesh Build(const SplineCurve& rail, TubeShape shape, TubeResolution resolution = {});
+
+    // Positions, normals, uvs, the triangles (`indices`, then the far copies) and the parts into
+    // `mesh`. The collider keeps to `indices` alone.
+    void FillRenderMesh(Mesh& mesh) const;
+    // The ring step (1, 2 or 4) of the far copy of rings first..last.
+    int FarStep(int first, int last) const;
 
     int VertexIndex(int ring, int around) const { return ring * verticesPerRing + around; }
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }

@@ -97,10 +97,8 @@ const std::shared_ptr<Material>& TubeMaterial() {
 std::shared_ptr<Mesh> ToRenderMesh(const TubeMesh& tube, const std::string& name) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
-    mesh->SetVertices(tube.positions);
-    mesh->SetNormals(tube.normals);
-    mesh->SetUV(tube.uvs);
-    mesh->SetTriangles(tube.indices);
+    // In parts along the rail, each coarser from afar: the camera pays only for what it sees.
+    tube.FillRenderMesh(*mesh);
     return mesh;
 }
 

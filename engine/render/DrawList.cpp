@@ -34,6 +34,7 @@ void DrawList::Build(const View& view) {
     batches_.clear();
     instances_.clear();
     firstTransparent_ = 0;
+    visible_ = 0;
     culled_ = 0;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
@@ -54,9 +55,16 @@ void DrawList::Build(const View& view) {
                 ++culled_;
                 continue;
             }
-            const Item item{renderer, material, renderer->mesh->ContentHash(), EffectiveCull(material->cull, model),
-                            model, glm::length(box.center() - view.eye), order++};
-            (material->transparent ? transparent_ : opaque_).push_back(item);
+            const Item whole{renderer, material, renderer->mesh->ContentHash(), EffectiveCull(material->cull, model),
+                             model, glm::length(box.center() - view.eye), order++, 0, 0, true};
+            // A mesh's own parts may hold far runs past its full detail: never drawn whole.
+            if (renderer->mesh->Parts().size() <= 1 && !renderer->mesh->HasOwnParts()) {
+                Add(whole);
+            } else if (!AddVisibleRuns(whole, frustum, view, fogged)) {
+                ++culled_;
+                continue;
+            }
+            ++visible_;
         }
     }
 
@@ -66,6 +74,8 @@ void DrawList::Build(const View& view) {
         if (ma.renderQueue != mb.renderQueue) return ma.renderQueue < mb.renderQueue;
         if (ma.shader != mb.shader) return ma.shader < mb.shader;
         if (a.geometry != b.geometry) return a.geometry < b.geometry;
+        if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
+        if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
         if (TextureId(ma) != TextureId(mb)) return TextureId(ma) < TextureId(mb);
         if (ma.mainTextureScale != mb.mainTextureScale) return LessUv(ma.mainTextureScale, mb.mainTextureScale);
         if (ma.mainTextureOffset != mb.mainTextureOffset) return LessUv(ma.mainTextureOffset, mb.mainTextureOffset);
@@ -91,17 +101,66 @@ void DrawList::Build(const View& view) {
     AppendBatches(transparent_);
 }
 
+void DrawList::Add(const Item& item) { (item.material->transparent ? transparent_ : opaque_).push_back(item); }
+
+bool DrawList::AddVisibleRuns(const Item& whole, const Frustum& frustum, const View& view, bool fogged) {
+    const Mesh& mesh = *whole.renderer->mesh;
+    Item run = whole;
+    bool open = false, any = false, wholeMesh = !mesh.HasOwnParts();
+    std::uint32_t end = 0;  // one past the open run's last index
+    auto close = [&] {
+        if (!open) return;
+        Add(run);
+        run.firstRun = false;
+        open = false;
+    };
+    for (const MeshPart& part : mesh.Parts()) {
+        const Bounds box = TransformBounds(part.bounds, whole.model);
+        const float nearest = DistanceToBounds(view.eye, box);
+        if (!frustum.Intersects(box) || (fogged && nearest > view.fullFogDistance)) {
+            wholeMesh = false;
+            close();
+            continue;
+        }
+        const bool far = part.farIndexCount > 0 && nearest >= mesh.farDistance;
+        const std::uint32_t first = far ? part.farFirstIndex : part.firstIndex;
+        const std::uint32_t count = far ? part.farIndexCount : part.indexCount;
+        const float distance = glm::length(box.center() - view.eye);
+        // Neighbours in the triangle list draw as one run.
+        if (open && first != end) close();
+        if (!open) {
+            run.firstIndex = first;
+            run.indexCount = 0;
+            run.distance = distance;
+            open = any = true;
+        }
+        run.indexCount += count;
+        run.distance = std::min(run.distance, distance);
+        end = first + count;
+    }
+    if (wholeMesh) {
+        // Every part in view, and they are the whole list: the whole mesh, which batches with
+        // other copies of it.
+        run.firstIndex = 0;
+        run.indexCount = 0;
+    }
+    close();
+    return any;
+}
+
 void DrawList::AppendBatches(const std::vector<Item>& items) {
     for (const Item& item : items) {
         // Opaque and transparent states never match, so the two lists never share a batch.
         DrawBatch* last = batches_.empty() ? nullptr : &batches_.back();
-        if (!last || last->mesh->ContentHash() != item.geometry ||
-            !SameState(*last->material, last->cull, *item.material, item.cull)) {
+        if (!last || last->mesh->ContentHash() != item.geometry || last->firstIndex != item.firstIndex ||
+            last->indexCount != item.indexCount || !SameState(*last->material, last->cull, *item.material, item.cull)) {
             batches_.push_back({item.renderer->mesh.get(), item.material, item.cull,
-                                static_cast<std::uint32_t>(instances_.size()), 0, item.distance});
+                                static_cast<std::uint32_t>(instances_.size()), 0, item.firstIndex, item.indexCount, 0,
+                                item.distance});
             last = &batches_.back();
         }
         ++last->instanceCount;
+        if (item.firstRun) ++last->renderers;
         last->distance = std::min(last->distance, item.distance);
         // Of meshes alike, the oldest stands for them all: the same one frame after frame, so
         // the device holds one copy rather than taking up whichever is nearest.

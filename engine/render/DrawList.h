@@ -8,6 +8,10 @@
 // apart by content (Mesh::ContentHash), not by object: templates that build their own copy of
 // the same mesh for every instance still share a batch.
 //
+// A long mesh is culled part by part (Mesh::Parts): a renderer then gives one batch per
+// unbroken run of its parts in view, each drawing only that run of the triangle list, and
+// culled parts cost the device nothing.
+//
 // Opaque batches come first: by render queue, then near to far by their nearest instance (and
 // near to far inside a batch), so the rasteriser can skip what is hidden; sky-shader batches,
 // which write no depth, last in their queue. Transparent ones follow far to near; only
@@ -19,6 +23,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
+class Frustum;
 class Mesh;
 class MeshRenderer;
 
@@ -36,7 +41,13 @@ struct DrawBatch {
     CullMode cull = CullMode::Back;      // already turned over for mirrored transforms
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
-    float distance = 0.0f;  // from the eye to its nearest instance's bounds centre
+    // The run of the mesh's triangle list drawn; indexCount 0 draws all of it.
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    // Renderers this batch stands for that no earlier batch did (a renderer drawn as several
+    // runs counts once).
+    std::uint32_t renderers = 0;
+    float distance = 0.0f;  // from the eye to its nearest instance's (or part's) bounds centre
 };
 
 class DrawList {
@@ -55,7 +66,7 @@ public:
     std::size_t firstTransparent() const { return firstTransparent_; }
     const std::vector<DrawInstance>& instances() const { return instances_; }
     // Renderers in the batches, and renderers left out by culling.
-    int visibleCount() const { return static_cast<int>(instances_.size()); }
+    int visibleCount() const { return visible_; }
     int culledCount() const { return culled_; }
 
 private:
@@ -67,8 +78,14 @@ private:
         Mat4 model;
         float distance;  // from the eye to the bounds' centre, for transparent order
         int order;       // scene order, the last tie-break
+        std::uint32_t firstIndex;
+        std::uint32_t indexCount;  // 0: the whole mesh
+        bool firstRun;             // the renderer's first item
     };
 
+    // Adds one item per unbroken run of the mesh's parts in view; false when none is.
+    bool AddVisibleRuns(const Item& whole, const Frustum& frustum, const View& view, bool fogged);
+    void Add(const Item& item);
     // Appends `items`, in their order, as batches: neighbours with the same state share one.
     void AppendBatches(const std::vector<Item>& items);
 
@@ -77,5 +94,6 @@ private:
     std::vector<DrawBatch> batches_;
     std::vector<DrawInstance> instances_;
     std::size_t firstTransparent_ = 0;
+    int visible_ = 0;
     int culled_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/RenderBackend.h"
@@ -33,6 +34,27 @@ std::uint64_t HashArray(std::uint64_t h, const std::vector<T>& values) {
 
 }  // namespace
 
+namespace {
+
+// The box around the vertices a run of the triangle list uses; indices out of range are left to
+// Validate().
+Bounds RunBounds(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& triangles, std::uint32_t first,
+                 std::uint32_t count) {
+    Bounds box;
+    bool any = false;
+    const std::size_t end = std::min<std::size_t>(triangles.size(), std::size_t(first) + count);
+    for (std::size_t i = first; i < end; ++i) {
+        const std::uint32_t v = triangles[i];
+        if (v >= vertices.size()) continue;
+        box.min = any ? glm::min(box.min, vertices[v]) : vertices[v];
+        box.max = any ? glm::max(box.max, vertices[v]) : vertices[v];
+        any = true;
+    }
+    return box;
+}
+
+}  // namespace
+
 Mesh::Mesh() : id_(RenderBackend::NextResourceId()) {}
 
 Mesh::~Mesh() {
@@ -42,6 +64,8 @@ Mesh::~Mesh() {
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
     vertices_ = std::move(vertices);
     RecalculateBounds();
+    if (ownParts_)
+        for (MeshPart& part : parts_) part.bounds = RunBounds(vertices_, triangles_, part.firstIndex, part.indexCount);
     Touch();
 }
 
@@ -62,6 +86,7 @@ void Mesh::SetColors(std::vector<Color> colors) {
 
 void Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
     triangles_ = std::move(triangles);
+    DropParts();
     Touch();
 }
 
@@ -72,7 +97,14 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = {};
+    DropParts();
     Touch();
+}
+
+void Mesh::DropParts() {
+    ownParts_ = false;
+    parts_.clear();
+    partsRevision_ = ~std::uint64_t(0);
 }
 
 void Mesh::RecalculateNormals() {
@@ -117,6 +149,30 @@ std::uint64_t Mesh::ContentHash() const {
     return hash_;
 }
 
+const std::vector<MeshPart>& Mesh::Parts() const {
+    if (ownParts_ || partsRevision_ == revision_) return parts_;
+    partsRevision_ = revision_;
+    parts_.clear();
+    const auto indexCount = static_cast<std::uint32_t>(triangles_.size() / 3 * 3);
+    if (indexCount == 0) return parts_;
+    const std::uint32_t run = kPartTriangles * 3;
+    if (indexCount < 2 * run) {
+        parts_.push_back({0, indexCount, 0, 0, bounds_});
+        return parts_;
+    }
+    for (std::uint32_t first = 0; first < indexCount; first += run) {
+        const std::uint32_t count = std::min(run, indexCount - first);
+        parts_.push_back({first, count, 0, 0, RunBounds(vertices_, triangles_, first, count)});
+    }
+    return parts_;
+}
+
+void Mesh::SetParts(std::vector<MeshPart> parts) {
+    for (MeshPart& part : parts) part.bounds = RunBounds(vertices_, triangles_, part.firstIndex, part.indexCount);
+    parts_ = std::move(parts);
+    ownParts_ = true;
+}
+
 std::string Mesh::Validate() const {
     const std::size_t n = vertices_.size();
     const std::string label = name.empty() ? std::string("mesh") : "mesh '" + name + "'";
@@ -130,5 +186,14 @@ std::string Mesh::Validate() const {
         return label + ": " + std::to_string(triangles_.size()) + " triangle indices, not a multiple of 3";
     for (std::uint32_t i : triangles_)
         if (i >= n) return label + ": index " + std::to_string(i) + " out of range (" + std::to_string(n) + " vertices)";
+    if (ownParts_) {
+        auto fits = [&](std::uint64_t first, std::uint64_t count) {
+            return first % 3 == 0 && count % 3 == 0 && first + count <= triangles_.size();
+        };
+        for (std::size_t p = 0; p < parts_.size(); ++p)
+            if (!fits(parts_[p].firstIndex, parts_[p].indexCount) || !fits(parts_[p].farFirstIndex, parts_[p].farIndexCount))
+                return label + ": part " + std::to_string(p) + " is not whole triangles within the " +
+                       std::to_string(triangles_.size()) + " indices";
+    }
     return {};
 }

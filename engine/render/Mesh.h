@@ -4,6 +4,7 @@
 // front (left-handed world), so RecalculateNormals takes cross(b − a, c − a) per triangle.
 // Normals, uvs and colours are optional: empty, or one per vertex.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,22 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Bounds.h"
 
+// A stretch of a mesh's surface: a run of its triangle list with the box around the run's
+// vertices (local space) and, optionally, a run of fewer triangles covering the same stretch,
+// drawn instead where the part is at least Mesh::farDistance from the eye.
+struct MeshPart {
+    std::uint32_t firstIndex = 0;  // into triangles()
+    std::uint32_t indexCount = 0;
+    std::uint32_t farFirstIndex = 0;
+    std::uint32_t farIndexCount = 0;  // 0: no far run
+    Bounds bounds;
+};
+
 class Mesh {
 public:
+    // Triangles per part (see Parts()).
+    static constexpr std::uint32_t kPartTriangles = 512;
+
     Mesh();
     ~Mesh();
     Mesh(const Mesh&) = delete;
@@ -42,6 +57,20 @@ public:
     // Local-space box around the vertices.
     const Bounds& bounds() const { return bounds_; }
 
+    // The parts the renderer culls one by one, so it can leave out the stretches of a long mesh
+    // that the camera cannot see (a tube whose triangles run along the track). Unless SetParts
+    // gave them, the triangle list cut in its own order into runs of kPartTriangles triangles;
+    // a mesh of fewer than two runs' worth is one part, an empty one has none. Kept up to date
+    // with the mesh.
+    const std::vector<MeshPart>& Parts() const;
+    // Parts of the mesh's own making (their boxes are filled in here), typically with far runs
+    // that sit in the triangle list after the full-detail ones. Set them after the triangles:
+    // setting the triangles or clearing drops them. Validate() reports runs out of range.
+    void SetParts(std::vector<MeshPart> parts);
+    bool HasOwnParts() const { return ownParts_; }
+    // From this distance on, parts draw their far runs.
+    float farDistance = std::numeric_limits<float>::infinity();
+
     // Empty text when the mesh is drawable: attribute counts match, indices are in range and
     // come in threes. Otherwise what is wrong, for the backend's error line.
     std::string Validate() const;
@@ -55,6 +84,7 @@ public:
 
 private:
     void Touch() { ++revision_; }
+    void DropParts();
 
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
@@ -66,4 +96,7 @@ private:
     std::uint64_t revision_ = 0;
     mutable std::uint64_t hash_ = 0;
     mutable std::uint64_t hashedRevision_ = ~std::uint64_t(0);
+    mutable std::vector<MeshPart> parts_;
+    mutable std::uint64_t partsRevision_ = ~std::uint64_t(0);
+    bool ownParts_ = false;
 };

@@ -3,15 +3,18 @@
 // missed one as a draw call too many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "content/meshes/TubeMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
+#include "engine/spline/SplineCurve.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -39,6 +42,21 @@ std::shared_ptr<Material> Coloured(Color c, ShaderKind shader = ShaderKind::Lit)
     auto m = std::make_shared<Material>(shader);
     m->color = c;
     return m;
+}
+
+// A floor strip along +z from z = 0 to `length`, one quad (two triangles) per unit, in order.
+std::shared_ptr<Mesh> Strip(int length) {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> t;
+    for (int z = 0; z <= length; ++z) v.insert(v.end(), {{-1.0f, -1.0f, float(z)}, {1.0f, -1.0f, float(z)}});
+    for (std::uint32_t q = 0; q < std::uint32_t(length); ++q) {
+        const std::uint32_t a = 2 * q;
+        t.insert(t.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetTriangles(std::move(t));
+    return mesh;
 }
 
 // A camera at the origin looking along +z with a 60° view and a far plane at 100.
@@ -194,6 +212,117 @@ TEST_F(DrawListTest, LeavesOutWhatTheCameraCannotSeeOrTheFogHides) {
         EXPECT_EQ(list.visibleCount(), c.drawn ? 1 : 0) << c.where;
         EXPECT_EQ(list.culledCount(), c.drawn ? 0 : 1) << c.where;
         r.sceneObject().SetActive(false);
+    }
+}
+
+// Draws of `list` as (first index, index count) runs, the whole mesh as (0, 0).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> Runs(const DrawList& list) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    for (const DrawBatch& b : list.batches()) runs.push_back({b.firstIndex, b.indexCount});
+    return runs;
+}
+
+TEST_F(DrawListTest, ALongMeshDrawsOnlyTheRunsOfItsPartsInView) {
+    // 4 parts of kPartTriangles along z = 0 … 1024 (a part every 256 units).
+    const int length = static_cast<int>(Mesh::kPartTriangles) * 2;
+    const std::uint32_t part = Mesh::kPartTriangles * 3;
+    MeshRenderer& strip = Add(Vec3(0), Coloured({1, 1, 1, 1}), Strip(length));
+    camera->farClipPlane = 2000.0f;
+    ASSERT_EQ(strip.mesh->Parts().size(), 4u);
+    const struct {
+        const char* where;
+        float z;
+        float fullFog;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    } cases[] = {
+        {"at its start, seeing it all", -10, 1e9f, {{0, 0}}},
+        {"in its second part", 300, 1e9f, {{part, 3 * part}}},
+        {"in its first part, fog past the second", 10, 300, {{0, 2 * part}}},
+        {"past its end", 1100, 1e9f, {}},
+    };
+    for (const auto& c : cases) {
+        camera->transform().SetPosition({0, 0, c.z});
+        Build(c.fullFog);
+        EXPECT_EQ(Runs(list), c.runs) << c.where;
+        EXPECT_EQ(list.visibleCount(), c.runs.empty() ? 0 : 1) << c.where;
+    }
+
+    // Turned round in the second part: it and the first, and nothing past it, in view.
+    camera->transform().SetPosition({0, 0, 300});
+    camera->transform().SetEulerAngles({0, 180, 0});
+    Build();
+    EXPECT_EQ(Runs(list), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 2 * part}}));
+}
+
+TEST_F(DrawListTest, PartsPastTheFarDistanceDrawTheirFarRuns) {
+    // Two parts of 100 quads along z = 0 … 200, each with a stand-in far run after them.
+    auto mesh = Strip(200);
+    const std::vector<std::uint32_t> full = mesh->triangles();
+    const auto fine = static_cast<std::uint32_t>(full.size());
+    std::vector<std::uint32_t> t = full;
+    t.insert(t.end(), full.begin(), full.begin() + 6);  // far copy of the first part
+    t.insert(t.end(), full.end() - 6, full.end());      // and of the second
+    mesh->SetTriangles(t);
+    mesh->SetParts({{0, 600, fine, 6, {}}, {600, 600, fine + 6, 6, {}}});
+    mesh->farDistance = 50.0f;
+    EXPECT_EQ(mesh->Validate(), "");
+    Add(Vec3(0), Coloured({1, 1, 1, 1}), mesh);
+    camera->farClipPlane = 1000.0f;
+    const struct {
+        const char* where;
+        float z;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    } cases[] = {
+        {"near the start: the first in full, the second far", -10, {{0, 600}, {fine + 6, 6}}},
+        {"far from both: one run of far copies", -300, {{fine, 12}}},
+        {"inside the second: it in full, the first behind", 150, {{600, 600}}},
+    };
+    for (const auto& c : cases) {
+        camera->transform().SetPosition({0, 0, c.z});
+        Build();
+        auto runs = Runs(list);
+        std::sort(runs.begin(), runs.end());
+        EXPECT_EQ(runs, c.runs) << c.where;
+        EXPECT_EQ(list.visibleCount(), 1) << c.where;
+    }
+
+    mesh->SetParts({{0, 600, fine, 7, {}}});
+    EXPECT_NE(mesh->Validate().find("part 0"), std::string::npos) << "a run that is not whole triangles";
+    mesh->SetTriangles(t);
+    EXPECT_FALSE(mesh->HasOwnParts()) << "new triangles drop the parts made for the old";
+}
+
+TEST(TubeMeshParts, FarCopiesSkipRingsOnlyWhereTheSurfaceStaysClose) {
+    const TubeShape shape{2.0f, 180.0f};
+    const struct {
+        const char* rail;
+        std::vector<SplinePoint> points;
+        int step;
+    } cases[] = {
+        {"straight", {{Vec3(0, 0, 0)}, {Vec3(100, -10, 0)}}, 4},
+        {"a tight bend", {{Vec3(0, 0, 0)}, {Vec3(4, 0, 0)}, {Vec3(4, 0, 4)}, {Vec3(0, 0, 4)}}, 1},
+    };
+    for (const auto& c : cases) {
+        SplineCurve rail;
+        rail.SetPoints(c.points);
+        const TubeMesh tube = TubeMesh::Build(rail, shape, TubeResolution{2.0f, 8});
+        Mesh mesh;
+        tube.FillRenderMesh(mesh);
+        EXPECT_EQ(mesh.Validate(), "") << c.rail;
+        const auto& parts = mesh.Parts();
+        ASSERT_EQ(static_cast<int>(parts.size()), (tube.ringCount - 2) / TubeMesh::kPartRings + 1) << c.rail;
+        // The parts cover the collider's triangles, in order, and the far copies come after.
+        std::uint32_t next = 0;
+        for (const MeshPart& part : parts) {
+            EXPECT_EQ(part.firstIndex, next) << c.rail;
+            next += part.indexCount;
+        }
+        EXPECT_EQ(next, tube.indices.size()) << c.rail;
+        EXPECT_EQ(std::vector<std::uint32_t>(mesh.triangles().begin(), mesh.triangles().begin() + next), tube.indices);
+        EXPECT_EQ(tube.FarStep(0, TubeMesh::kPartRings), c.step) << c.rail;
+        const MeshPart& first = parts.front();
+        EXPECT_EQ(first.farIndexCount, c.step > 1 ? first.indexCount / c.step : 0u) << c.rail;
+        EXPECT_EQ(mesh.farDistance, TubeMesh::kFarDistance) << c.rail;
     }
 }
 

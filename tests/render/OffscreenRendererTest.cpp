@@ -236,6 +236,39 @@ TEST_F(OffscreenRendererTest, FogCoversDistantSurfaces) {
     ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2), "a disabled renderer is not drawn");
 }
 
+TEST_F(OffscreenRendererTest, FogGoesByEachFragmentsDistanceFromTheEyeInEveryMode) {
+    // A black wall 5 ahead filling the view under white fog: each pixel shows the fog amount.
+    // Off the centre the eye is further from the wall than the depth, so the corners show more.
+    settings->look.fog = true;
+    settings->look.fogColor = {1, 1, 1, 1};
+    auto black = std::make_shared<Material>(ShaderKind::Unlit);
+    black->color = {0, 0, 0, 1};
+    Add(MakeQuad(20.0f), black);
+    const struct {
+        FogMode mode;
+        float start, end, density;
+    } modes[] = {
+        {FogMode::Linear, 2.0f, 9.0f, 0.0f},
+        {FogMode::Exponential, 0.0f, 0.0f, 0.15f},
+        {FogMode::ExponentialSquared, 0.0f, 0.0f, 0.15f},
+    };
+    const int pixels[][2] = {{Size / 2, Size / 2}, {2, Size - 3}, {Size - 5, 9}};
+    const float tanHalf = std::tan(30.0f * Math::Deg2Rad);
+    for (const auto& m : modes) {
+        settings->look.fogMode = m.mode;
+        settings->look.fogStartDistance = m.start;
+        settings->look.fogEndDistance = m.end;
+        settings->look.fogDensity = m.density;
+        ASSERT_TRUE(renderer->Render());
+        for (const auto& p : pixels) {
+            const Vec2 ndc = (Vec2(p[0], p[1]) + 0.5f) / float(Size) * 2.0f - 1.0f;
+            const float distance = 5.0f * glm::length(Vec3(ndc * tanHalf, 1.0f));
+            const float fog = settings->look.FogFactor(distance);
+            ExpectColor(At(p[0], p[1]), {fog, fog, fog, 1}, ("fog mode " + std::to_string(int(m.mode))).c_str());
+        }
+    }
+}
+
 TEST_F(OffscreenRendererTest, CameraRendersIntoItsTargetTextureForReadPixels) {
     auto red = std::make_shared<Material>(ShaderKind::Unlit);
     red->color = {1, 0, 0, 1};

@@ -2,8 +2,11 @@
 // Draws the current engine's scene through one camera into a framebuffer: the background (sky
 // gradient or solid colour), then the camera's DrawList, one instanced draw call per batch,
 // opaque batches first, transparent ones after them far to near. One directional light,
-// hemisphere ambient and fog come from the scene's Light and RenderSettings.
+// hemisphere ambient and fog come from the scene's Light and RenderSettings. Surface programs
+// are one source built per shader kind, texturing and fog mode when first drawn with, so a
+// fragment does only its material's work.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,15 +38,39 @@ public:
     static Mat4 ViewProjection(const Camera& camera, const GpuTarget& target);
 
 private:
+    // What every surface program reads the same all frame long.
+    struct FrameUniforms {
+        Mat4 viewProjection{1.0f};
+        Vec3 eye{0.0f};
+        Vec3 lightDirection{0.0f, -1.0f, 0.0f};
+        Vec3 lightColor{0.0f};
+        Vec3 ambientSky{0.0f}, ambientEquator{0.0f}, ambientGround{0.0f};
+        Vec3 fogColor{0.0f};
+        Vec3 fogParams{0.0f};
+        Vec4 fogScreen{0.0f};
+        Color skyTop, skyBottom;
+    };
+    // One variant of the surface source, built when first drawn with.
+    struct Surface {
+        std::unique_ptr<ShaderProgram> program;
+        bool failed = false;
+        std::uint64_t frame = 0;  // the last frame its per-frame uniforms were set in
+    };
+    static constexpr std::size_t kFogModes = 4;
+
     ForwardRenderer() = default;
-    ShaderProgram& ProgramFor(const Material& material) {
-        return *surfaces_[static_cast<std::size_t>(material.shader) * 2 + (material.mainTexture ? 1 : 0)];
-    }
+    // The program for `material` under this frame's fog, its per-frame uniforms set; nullptr
+    // when it does not build (reported once).
+    ShaderProgram* ProgramFor(const Material& material);
     void Draw(const DrawBatch& batch);
 
     GpuResources resources_;
-    std::array<std::unique_ptr<ShaderProgram>, 8> surfaces_;  // by shader kind, then untextured / textured
+    // By shader kind, then untextured / textured, then fog mode.
+    std::array<Surface, 4 * 2 * kFogModes> surfaces_;
     std::unique_ptr<ShaderProgram> sky_;
+    FrameUniforms uniforms_;
+    int fogMode_ = 0;
+    std::uint64_t frame_ = 0;
     GLuint emptyVertexArray_ = 0;
     GLuint instanceBuffer_ = 0;
     // Kept between frames so a steady scene renders without allocating.

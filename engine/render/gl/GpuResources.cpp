@@ -71,16 +71,35 @@ const GpuMesh* GpuResources::Prepare(const Mesh& mesh) {
     const auto& normals = mesh.normals();
     const auto& uvs = mesh.uv();
     const auto& colors = mesh.colors();
-    std::vector<float> data(positions.size() * FloatsPerVertex);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        float* v = &data[i * FloatsPerVertex];
-        const Vec3 n = normals.empty() ? Vec3(0, 1, 0) : normals[i];
-        const Vec2 uv = uvs.empty() ? Vec2(0) : uvs[i];
-        const Color c = colors.empty() ? Color::White() : colors[i];
-        const float values[FloatsPerVertex] = {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z,
-                                               uv.x, uv.y, c.r, c.g, c.b, c.a};
+    const auto& triangles = mesh.triangles();
+    auto put = [](float* v, Vec3 p, Vec3 n, Vec2 uv, Color c) {
+        const float values[FloatsPerVertex] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
         std::copy(std::begin(values), std::end(values), v);
+    };
+    auto uvOf = [&](std::uint32_t i) { return uvs.empty() ? Vec2(0) : uvs[i]; };
+    auto colorOf = [&](std::uint32_t i) { return colors.empty() ? Color::White() : colors[i]; };
+    std::vector<float> data;
+    std::vector<std::uint32_t> flatIndices;
+    if (normals.empty()) {
+        // Without normals every face is shaded flat: each corner gets its own vertex carrying
+        // the face's normal (clockwise front faces: cross(b − a, c − a)), so light can be
+        // worked out per vertex. Index i still draws the i-th corner of the triangle list.
+        data.resize(triangles.size() * FloatsPerVertex);
+        flatIndices.resize(triangles.size());
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Vec3 a = positions[triangles[t]], b = positions[triangles[t + 1]], c = positions[triangles[t + 2]];
+            const Vec3 n = Math::SafeNormalize(glm::cross(b - a, c - a));
+            for (std::size_t k = t; k < t + 3; ++k) {
+                put(&data[k * FloatsPerVertex], positions[triangles[k]], n, uvOf(triangles[k]), colorOf(triangles[k]));
+                flatIndices[k] = static_cast<std::uint32_t>(k);
+            }
+        }
+    } else {
+        data.resize(positions.size() * FloatsPerVertex);
+        for (std::uint32_t i = 0; i < positions.size(); ++i)
+            put(&data[i * FloatsPerVertex], positions[i], normals[i], uvOf(i), colorOf(i));
     }
+    const std::vector<std::uint32_t>& indices = normals.empty() ? flatIndices : triangles;
     if (!gpu.vertexArray) {
         glGenVertexArrays(1, &gpu.vertexArray);
         glGenBuffers(1, &gpu.vertexBuffer);
@@ -90,8 +109,8 @@ const GpuMesh* GpuResources::Prepare(const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
-                 mesh.triangles().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = FloatsPerVertex * sizeof(float);
     auto attribute = [&](GLuint slot, GLint size, int offsetFloats) {
         glEnableVertexAttribArray(slot);
@@ -103,21 +122,20 @@ const GpuMesh* GpuResources::Prepare(const Mesh& mesh) {
     attribute(ShaderSources::UV, 2, 6);
     attribute(ShaderSources::VertexColor, 4, 8);
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.triangles().size());
-    gpu.hasNormals = !normals.empty();
+    gpu.indexCount = static_cast<GLsizei>(indices.size());
     return &gpu;
 }
 
 GLuint GpuResources::Prepare(const Texture2D* texture) {
     if (!texture) return white_;
     auto found = textures_.find(texture->id());
-    if (found == textures_.end() || !found->second.uploaded || found->second.revision != texture->revision())
+    if (found == textures_.end() || !found->second.uploaded || found->second.revision != texture->revision()) {
         Upload(*texture);
-    else {
-        glBindTexture(GL_TEXTURE_2D, found->second.name);
-        ApplySampling(*texture);
+        return textures_[texture->id()].name;
     }
-    return textures_[texture->id()].name;
+    glBindTexture(GL_TEXTURE_2D, found->second.name);
+    ApplySampling(*texture, found->second);
+    return found->second.name;
 }
 
 void GpuResources::Upload(const Texture2D& texture) {
@@ -146,17 +164,21 @@ void GpuResources::Upload(const Texture2D& texture) {
     gpu.height = texture.height();
     gpu.revision = texture.revision();
     gpu.uploaded = true;
-    ApplySampling(texture);
+    ApplySampling(texture, gpu);
 }
 
-void GpuResources::ApplySampling(const Texture2D& texture) {
+void GpuResources::ApplySampling(const Texture2D& texture, GpuTexture& gpu) {
     // 32-bit float textures cannot be filtered in GLES 3.0; sampling them bilinearly would read black.
     const bool linear = texture.filterMode == FilterMode::Bilinear && texture.format() == TextureFormat::RGBA8;
     const bool mips = linear && texture.mipChain();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : linear ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(texture.wrapMode));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(texture.wrapMode));
+    const Sampling wanted{mips ? GL_LINEAR_MIPMAP_LINEAR : linear ? GL_LINEAR : GL_NEAREST, linear ? GL_LINEAR : GL_NEAREST,
+                          WrapOf(texture.wrapMode)};
+    if (gpu.sampling == wanted) return;
+    gpu.sampling = wanted;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wanted.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wanted.wrap);
 }
 
 const GpuTarget* GpuResources::Prepare(const RenderTexture& target) {

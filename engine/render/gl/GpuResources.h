@@ -18,7 +18,6 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
-    bool hasNormals = false;
     std::uint64_t revision = 0;
 };
 
@@ -57,14 +56,21 @@ public:
     std::size_t TextureCount() const { return textures_.size(); }
 
 private:
+    // The sampling state a texture was last given, so drawing with it again sets nothing.
+    struct Sampling {
+        GLint minFilter = 0, magFilter = 0, wrap = 0;
+        bool operator==(const Sampling&) const = default;
+    };
     struct GpuTexture {
         GLuint name = 0;
         std::uint64_t revision = 0;
         int width = 0;
         int height = 0;
         bool uploaded = false;
+        Sampling sampling;
     };
-    void ApplySampling(const Texture2D& texture);
+    // Binds nothing: `gpu` must be bound.
+    static void ApplySampling(const Texture2D& texture, GpuTexture& gpu);
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;

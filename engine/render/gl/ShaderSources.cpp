@@ -4,7 +4,16 @@ namespace ShaderSources {
 
 namespace {
 
-const char* const surfaceVertex = R"(#version 300 es
+// The surface programs share one source, specialised by MODE (0 lit, 1 unlit, 2 tube: lit paint
+// strip, 3 sky: gradient by view direction), TEXTURED (0: no main texture, the white texel it
+// would read) and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared), so a fragment
+// runs only the work its material needs. llvmpipe shades vertices on the calling thread and
+// fragments on its rasteriser threads, and every value passed between them costs set-up per
+// triangle and interpolation per fragment: so light is worked out per vertex and folded into
+// the one colour passed on (the game's low-poly faces carry flat normals, where that is
+// exact), and the fog's distance is worked out per fragment from the fragment's own position
+// and depth (a large face such as the ground slab spans from clear to all fog).
+const char* const surfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -19,91 +28,89 @@ layout(location = 9) in vec3 aNormalMatrix1;
 layout(location = 10) in vec3 aNormalMatrix2;
 layout(location = 11) in vec4 aTint;
 uniform mat4 uViewProjection;
-uniform vec4 uUVTransform;  // scale in xy, offset in zw
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-flat out vec4 vTint;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
-    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
-    vColor = aColor;
-    vTint = aTint;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// MODE 0 lit, 1 unlit, 2 tube (lit paint strip), 3 sky (gradient by view direction); TEXTURED 0
-// for materials without a main texture (the white texel they would read).
-const char* const surfaceFragment = R"(
-precision highp float;
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-flat in vec4 vTint;             // the material's colour
-uniform sampler2D uMainTex;
-uniform int uFlatNormals;       // the mesh has no normals: shade each face flat
+uniform vec4 uUVTransform;      // scale in xy, offset in zw
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;       // colour times intensity; black without a light
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform int uFogMode;           // 0 none, 1 linear, 2 exponential, 3 exponential squared
+out vec4 vBase;                 // vertex colour times material colour, times light when lit
+#if TEXTURED
+out vec2 vUV;
+#endif
+#if MODE == 3
+out vec3 vFromEye;              // world position minus the camera's
+#endif
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+}
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+#if MODE == 3
+    vFromEye = world.xyz - uCameraPosition;
+    vBase = aTint;  // the gradient takes the material's colour only
+#else
+    vBase = aColor * aTint;
+#endif
+#if MODE == 0 || MODE == 2
+    vec3 n = normalize(mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal);
+    vBase.rgb *= Ambient(n) + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#endif
+#if TEXTURED
+    vUV = aUV * uUVTransform.xy + uUVTransform.zw;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const surfaceFragment = R"(
+precision highp float;
+in vec4 vBase;
+#if TEXTURED
+in vec2 vUV;
+uniform sampler2D uMainTex;
+#endif
+#if MODE == 3
+in vec3 vFromEye;
+#endif
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;        // start, end, density
+uniform vec3 uFogParams;        // linear: end / span and 1 / span; exponential: density
+// Window position → view-space x / depth and y / depth: scale in xy, offset in zw.
+uniform vec4 uFogScreen;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyBottom;
 out vec4 fragColor;
 
-vec3 Ambient(vec3 n) {
-    return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-}
-
-float FogAmount(float distance) {
-    float visibility = 1.0;
-    if (uFogMode == 1) {
-        float span = uFogParams.y - uFogParams.x;
-        visibility = span == 0.0 ? step(distance, uFogParams.y) : (uFogParams.y - distance) / span;
-    } else if (uFogMode == 2) {
-        visibility = exp(-uFogParams.z * distance);
-    } else if (uFogMode == 3) {
-        float d = uFogParams.z * distance;
-        visibility = exp(-d * d);
-    }
-    return 1.0 - clamp(visibility, 0.0, 1.0);
-}
-
 void main() {
 #if MODE == 3
-    vec3 view = normalize(vWorldPosition - uCameraPosition);
-    fragColor = mix(uSkyBottom, uSkyTop, clamp(view.y * 0.5 + 0.5, 0.0, 1.0)) * vTint;
+    float up = vFromEye.y * inversesqrt(dot(vFromEye, vFromEye));
+    fragColor = mix(uSkyBottom, uSkyTop, clamp(up * 0.5 + 0.5, 0.0, 1.0)) * vBase;
 #else
-#if TEXTURED
-    vec4 texel = texture(uMainTex, vUV);
-#else
-    vec4 texel = vec4(1.0);  // no texture: white, without paying for a lookup
-#endif
-#if MODE == 2
+    vec4 base = vBase;
+#if TEXTURED && MODE == 2
     // The paint strip: alpha 0 is a cell nobody has painted yet, which shows white.
-    texel = texel.a == 0.0 ? vec4(1.0) : vec4(texel.rgb, 1.0);
+    vec4 texel = texture(uMainTex, vUV);
+    if (texel.a != 0.0) base.rgb *= texel.rgb;
+#elif TEXTURED
+    base *= texture(uMainTex, vUV);  // light is in the colour, not the opacity
 #endif
-    vec4 base = texel * vTint * vColor;
-#if MODE == 1
-    vec3 lit = base.rgb;
+#if FOG == 0
+    fragColor = base;
 #else
-    // Derivatives give the face normal; the left-handed view flips the usual cross product.
-    vec3 n = uFlatNormals == 1 ? cross(dFdy(vWorldPosition), dFdx(vWorldPosition)) : vNormal;
-    n = normalize(n);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = base.rgb * (Ambient(n) + uLightColor * diffuse);
+    // Distance from the eye: depth (1 / w) along the ray through this pixel.
+    vec2 slope = gl_FragCoord.xy * uFogScreen.xy + uFogScreen.zw;
+    float distance = sqrt(1.0 + dot(slope, slope)) / gl_FragCoord.w;
+#if FOG == 1
+    float visibility = uFogParams.x - distance * uFogParams.y;
+#elif FOG == 2
+    float visibility = exp(-uFogParams.z * distance);
+#else
+    float d = uFogParams.z * distance;
+    float visibility = exp(-d * d);
 #endif
-    float fog = FogAmount(length(vWorldPosition - uCameraPosition));
-    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+    fragColor = vec4(mix(uFogColor, base.rgb, clamp(visibility, 0.0, 1.0)), base.a);
+#endif
 #endif
 }
 )";
@@ -210,11 +217,17 @@ int ModeOf(ShaderKind kind) {
 
 }  // namespace
 
-std::string SurfaceVertex() { return surfaceVertex; }
-
-std::string SurfaceFragment(ShaderKind kind, bool textured) {
+std::string SurfaceDefines(ShaderKind kind, bool textured, int fog) {
     return "#version 300 es\n#define MODE " + std::to_string(ModeOf(kind)) + "\n#define TEXTURED " +
-           (textured ? "1" : "0") + "\n" + surfaceFragment;
+           (textured ? "1" : "0") + "\n#define FOG " + std::to_string(fog) + "\n";
+}
+
+std::string SurfaceVertex(ShaderKind kind, bool textured, int fog) {
+    return SurfaceDefines(kind, textured, fog) + surfaceVertex;
+}
+
+std::string SurfaceFragment(ShaderKind kind, bool textured, int fog) {
+    return SurfaceDefines(kind, textured, fog) + surfaceFragment;
 }
 
 std::string SkyVertex() { return skyVertex; }

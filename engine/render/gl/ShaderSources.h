@@ -1,7 +1,8 @@
 #pragma once
-// GLSL ES 3.00 sources of the forward renderer: one surface program per shader kind (the same
-// source with a different MODE), drawn instanced, and the full-view sky gradient drawn as the background; the UI's
-// textured, vertex-coloured triangles; camera-facing particle quads drawn instanced.
+// GLSL ES 3.00 sources of the forward renderer: surface programs drawn instanced, one source
+// specialised by shader kind, texturing and fog mode; the full-view sky gradient drawn as the
+// background; the UI's textured, vertex-coloured triangles; camera-facing particle quads drawn
+// instanced.
 #include <string>
 
 #include "engine/render/Material.h"
@@ -14,9 +15,10 @@ enum Attribute { Position = 0, Normal = 1, UV = 2, VertexColor = 3 };
 // matrix's three, and the material colour.
 enum InstanceAttribute { InstanceModel = 4, InstanceNormalMatrix = 8, InstanceColor = 11 };
 
-std::string SurfaceVertex();
 // `textured` false for materials without a main texture: they read white without a lookup.
-std::string SurfaceFragment(ShaderKind kind, bool textured);
+// `fog` 0 none, 1 linear, 2 exponential, 3 exponential squared.
+std::string SurfaceVertex(ShaderKind kind, bool textured, int fog);
+std::string SurfaceFragment(ShaderKind kind, bool textured, int fog);
 std::string SkyVertex();
 std::string SkyFragment();
 std::string UiVertex();

@@ -90,9 +90,15 @@ void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, con
     const Vec3 forward = camera.transform().forward();
     const float pixelsPerWorldUnitAtOne =
         static_cast<float>(target.height) / (2.0f * std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f));
+    const float fullFog = RenderSettings::CurrentLook().FullFogDistance();
     for (Canvas* canvas : canvases_) {
         const Transform& t = canvas->transform();
-        const float distance = std::max(glm::dot(t.position() - eye, forward), camera.nearClipPlane);
+        // Facing the camera, the whole canvas lies at one depth: wholly faded out when that is
+        // near, wholly in the fog when even it is past the full fog. Either way a large quad
+        // of nothing, left out rather than blended.
+        const float depth = glm::dot(t.position() - eye, forward);
+        if (depth <= kNearHide || depth > fullFog) continue;
+        const float distance = std::max(depth, camera.nearClipPlane);
         const float unitsPerCanvasUnit = std::abs(t.lossyScale().y);
         builder_.AddCanvas(*canvas, WorldPlacement(*canvas, camera), unitsPerCanvasUnit * pixelsPerWorldUnitAtOne / distance,
                            font);
@@ -101,7 +107,6 @@ void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, con
     glViewport(0, 0, target.width, target.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    const float fullFog = RenderSettings::CurrentLook().FullFogDistance();
     Submit(viewProjection, eye, Vec3(kNearHide, kNearFadeStart, std::min(fullFog, 1e30f)), resources, stats);
 }
 
