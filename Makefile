@@ -1,10 +1,11 @@
 # The two everyday commands: `make run` plays the game, `make test` runs every test.
+# The browser build: `make web` builds build/web/, `make serve-web` serves it on 127.0.0.1.
 PRESET ?= release
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 ARGS   ?=
 
-.PHONY: run test build configure setup bench clean
+.PHONY: run test build configure setup bench clean setup-web web serve-web
 
 setup:
 	@bash scripts/setup
@@ -23,6 +24,18 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+setup-web:
+	@bash scripts/setup-web
+
+web: setup-web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+WEB_PORT ?= 8080
+serve-web: web
+	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 clean:
 	@rm -rf build

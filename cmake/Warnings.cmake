@@ -2,6 +2,12 @@
 # headers so their warnings stay theirs.
 function(tubeslide_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(EMSCRIPTEN)
+    # Emscripten's clang 14: coroutines come from <experimental/coroutine>, which it calls
+    # deprecated, and it takes a coroutine's endless loop for endless recursion. g++ keeps
+    # checking both natively.
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+  endif()
 endfunction()
 
 # Sources of one layer: every .cpp under the given folders, so adding a file needs no edit here.

@@ -1,5 +1,12 @@
 #include "engine/core/WorkerPool.h"
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads: nothing runs in the background, so a posted job is dropped
+// and whoever posted it does the work when it first needs the result.
+void WorkerPool::Post(std::function<void()>) {}
+
+void WorkerPool::WaitIdle() {}
+#else
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -78,3 +85,4 @@ Pool& Shared() {
 void WorkerPool::Post(std::function<void()> job) { Shared().Post(std::move(job)); }
 
 void WorkerPool::WaitIdle() { Shared().WaitIdle(); }
+#endif

@@ -1,9 +1,6 @@
 #include "engine/audio/detail/AlDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
+#include "engine/audio/detail/AlExt.h"
 #include "engine/audio/detail/QuietOpen.h"
 
 namespace audio_detail {

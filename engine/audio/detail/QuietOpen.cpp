@@ -23,7 +23,9 @@ void SetHandler(void* alsa, AlsaErrorHandler handler) {
 QuietOpen::QuietOpen() {
     // OpenAL Soft reads its log level once, on its first call; a developer's own setting wins.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__  // the browser's OpenAL is WebAudio, and a static wasm build cannot dlopen
     alsa_ = dlopen("libasound.so.2", RTLD_LAZY);
+#endif
     SetHandler(alsa_, &IgnoreAlsaError);
 }
 

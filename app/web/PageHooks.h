@@ -1,0 +1,23 @@
+#pragma once
+// What the page (and the browser test) may ask the running game, as C functions JavaScript calls
+// through Module.ccall; web/tubeslide-page.js wraps them as window.tubeslide. Answers are JSON
+// texts, valid until the next call:
+//   tubeslide_state()       {"frames":n,"animationFrames":m,"scene":"Level_1","level":1,"bank":548,"paintScore":120,
+//                            "x":57.5,"race":"racing","paused":false,"timeScale":1}
+//       frames the game stepped, animationFrames the browser's calls of the frame loop (more
+//       while the game waits for its files); level and bank are the live game's (null until its objects exist); paintScore and x are
+//       the player's rider's; race is "none", "waiting" (the first press starts it), "racing",
+//       "finished" or "results"; paused is the hidden page's pause.
+//   tubeslide_button(name)  {"x":..,"y":..} the centre of the active UI element `name` in CSS
+//       pixels from the canvas's top-left corner, or null when none is shown.
+class Engine;
+class WebCanvas;
+class WebPageVisibility;
+
+namespace PageHooks {
+
+// The game the hooks answer for; frames counts the frames it stepped.
+void Attach(Engine& engine, WebCanvas& canvas, const WebPageVisibility& visibility);
+void FrameDone();
+
+}  // namespace PageHooks

@@ -1,0 +1,175 @@
+// tubeslide in a web page: the game on the page's canvas, one frame per animation frame, played
+// by touch or mouse, its values in localStorage and its files in IndexedDB. The page may pass
+// the command line's options in its address (?args=--seed 3 --autoplay); those that make sense
+// here are used: --seed, --start-level, --autoplay, --race-log - (to the console).
+#include <emscripten.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/RaceLog.h"
+#include "app/RobotPlayer.h"
+#include "app/web/PageHooks.h"
+#include "content/Content.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/web/LocalStorageKeyValueStore.h"
+#include "engine/platform/web/WebCanvas.h"
+#include "engine/platform/web/WebDataDir.h"
+#include "engine/platform/web/WebFrameLoop.h"
+#include "engine/platform/web/WebInput.h"
+#include "engine/platform/web/WebPageVisibility.h"
+#include "engine/render/gl/ScreenRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "game/camera/SR_RenderCamera.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/QuillbrookSplashScreen.h"
+
+namespace {
+
+// The data folder inside Emscripten's file system, kept in IndexedDB.
+constexpr const char* kDataDir = "/tubeslide";
+// A frame longer than this (the page was hidden, a debugger stopped) counts as this long.
+constexpr float kMaxFrameSeconds = 0.1f;
+// Save files and the analytics log reach IndexedDB at least this often, besides at once after
+// a screenshot and whenever the page goes hidden (closing a tab hides it first).
+constexpr float kFlushEverySeconds = 5.0f;
+
+// The page's loading line shows `text` (a failure to start; the page has no other place).
+EM_JS(void, tubeslide_page_status, (const char* text), {
+    var line = document.getElementById("status");
+    if (line) line.textContent = UTF8ToString(text);
+});
+
+// The first frame is on the canvas: the page drops its loading line and notes the time.
+EM_JS(void, tubeslide_page_first_frame, (), {
+    if (typeof Module.onFirstFrame === "function") Module.onFirstFrame(performance.now());
+});
+
+// The privacy policy opens in a new tab; the press that asked for it was a moment ago, which
+// browsers still count as the person's act.
+EM_JS(void, tubeslide_open_url, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+
+void Fail(const std::string& why) {
+    std::fprintf(stderr, "tubeslide: %s\n", why.c_str());
+    tubeslide_page_status(("Tubeslide cannot start: " + why).c_str());
+}
+
+void SaveScreenshot(const ScreenRenderer& renderer) {
+    const std::filesystem::path path = SR_RenderCamera::ScreenshotPath(SR_RenderCamera::kDefaultSaveFolderPath);
+    std::optional<std::string> error = SR_RenderCamera::CreateFolderOf(path);
+    if (!error) error = renderer.SaveScreenshot(path.string());
+    if (error) Log::Error("Screenshot not written: " + *error);
+    else Log::Info("screenshot written to " + path.string());
+    WebDataDir::Flush();
+}
+
+class WebGame {
+public:
+    WebGame(const Options& options, std::unique_ptr<WebCanvas> canvas) : options_(options), canvas_(std::move(canvas)) {
+        Content::Register(engine_);
+        input_ = std::make_unique<WebInput>(*canvas_, engine_.input());
+        visibility_ = std::make_unique<WebPageVisibility>(engine_.time(), [this] {
+            input_->Cancel();
+            WebDataDir::Flush();
+        });
+        if (options_.autoplay) robot_ = std::make_unique<RobotPlayer>(options_.seed.value_or(1));
+        if (options_.raceLog) {
+            if (const auto error = raceLog_.Open(*options_.raceLog)) Log::Error(*error);
+        }
+        PageHooks::Attach(engine_, *canvas_, *visibility_);
+        Log::Info("web: " + canvas_->Description());
+    }
+
+    void Frame(float seconds) {
+        // The game reads its files from the first scene on: nothing runs until they are here.
+        if (!started_) {
+            if (!WebDataDir::Loaded()) return;
+            Start();
+            seconds = 1.0f / 60.0f;
+        }
+        ReadPage();
+        if (robot_) robot_->Step(engine_);
+        engine_.StepFrame(seconds);
+        raceLog_.Step(engine_);
+        ScreenRenderer& renderer = canvas_->renderer();
+        renderer.Render();
+        if (engine_.input().KeyPressedThisFrame(Key::F12)) SaveScreenshot(renderer);
+        PageHooks::FrameDone();
+        if (!firstFrameShown_) {
+            firstFrameShown_ = true;
+            tubeslide_page_first_frame();
+        }
+        sinceFlush_ += seconds;
+        if (sinceFlush_ >= kFlushEverySeconds) {
+            sinceFlush_ = 0.0f;
+            WebDataDir::Flush();
+        }
+        if (Application::Instance().IsQuitRequested()) {
+            WebDataDir::Flush();
+            WebFrameLoop::Stop();
+        }
+    }
+
+private:
+    void Start() {
+        started_ = true;
+        if (options_.startLevel) GameManager::SetLevelProgress(*options_.startLevel);
+        ReadPage();  // the screen size, before the scene lays its canvas out
+        engine_.scenes().LoadScene(0);
+    }
+
+    void ReadPage() {
+        canvas_->UpdateSize();
+        engine_.input().SetScreenSize(canvas_->DrawableSize());
+        visibility_->Update();
+    }
+
+    Options options_;
+    Engine engine_;
+    std::unique_ptr<WebCanvas> canvas_;
+    std::unique_ptr<WebInput> input_;
+    std::unique_ptr<WebPageVisibility> visibility_;
+    std::unique_ptr<RobotPlayer> robot_;
+    RaceLog raceLog_;
+    bool started_ = false;
+    bool firstFrameShown_ = false;
+    float sinceFlush_ = 0.0f;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        Fail(parsed.error);
+        return 2;
+    }
+    const Options& options = parsed.options;
+    Clock::SetMode(Clock::Mode::System);
+    Paths::SetDataDir(kDataDir);
+    WebDataDir::Mount(kDataDir);
+    KeyValueStore::SetInstance(LocalStorageKeyValueStore::Open());
+    if (options.seed) Random::InitState(*options.seed);
+    Quillbrook::QuillbrookSplashScreen::SetUrlOpener([](const std::string& url) { tubeslide_open_url(url.c_str()); });
+
+    std::string why;
+    std::unique_ptr<WebCanvas> canvas = WebCanvas::Open(WebCanvasSettings{}, why);
+    if (!canvas) {
+        Fail(why);
+        return 1;
+    }
+    // Lives as long as the page: the loop never returns to here.
+    static WebGame* game = new WebGame(options, std::move(canvas));
+    WebFrameLoop::Run([](float seconds) { game->Frame(seconds); }, kMaxFrameSeconds);
+}

@@ -1,0 +1,100 @@
+#include "engine/platform/web/WebCanvas.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/ScreenRenderer.h"
+
+namespace {
+// The largest drawing buffer side we ask for; larger than any phone's screen.
+constexpr int kMaxSide = 4096;
+}  // namespace
+
+std::unique_ptr<WebCanvas> WebCanvas::Open(const WebCanvasSettings& settings, std::string& error) {
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas());
+    canvas->selector_ = settings.selector;
+    double cssWidth = 0.0, cssHeight = 0.0;
+    if (emscripten_get_element_css_size(settings.selector.c_str(), &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
+        error = "the page has no canvas \"" + settings.selector + "\"";
+        return nullptr;
+    }
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;  // the page behind never shows through
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = settings.antialias ? EM_TRUE : EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    attributes.failIfMajorPerformanceCaveat = EM_FALSE;
+    attributes.enableExtensionsByDefault = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(settings.selector.c_str(), &attributes);
+    if (context <= 0) {
+        error = "the browser gives no WebGL 2 context on \"" + settings.selector + "\" (error " +
+                std::to_string(static_cast<long>(context)) + ")";
+        return nullptr;
+    }
+    canvas->context_ = static_cast<int>(context);
+    emscripten_webgl_make_context_current(context);
+    canvas->UpdateSize();
+    canvas->renderer_ = ScreenRenderer::Create(canvas->width_, canvas->height_, &error);
+    if (!canvas->renderer_) return nullptr;
+    return canvas;
+}
+
+WebCanvas::~WebCanvas() {
+    if (context_ > 0) {
+        emscripten_webgl_make_context_current(context_);
+        renderer_.reset();  // GL objects go while the context is current
+        emscripten_webgl_destroy_context(context_);
+    }
+}
+
+bool WebCanvas::UpdateSize() {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    if (emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    // A canvas laid out at no size (hidden, not yet styled) still needs a buffer to draw into.
+    // One the page does not size takes its buffer's size as its own, which the next call would
+    // grow by the ratio again: the cap keeps that from running away.
+    const int width = std::clamp(static_cast<int>(std::lround(cssWidth * ratio)), 1, kMaxSide);
+    const int height = std::clamp(static_cast<int>(std::lround(cssHeight * ratio)), 1, kMaxSide);
+    cssWidth_ = cssWidth;
+    cssHeight_ = cssHeight;
+    if (width == width_ && height == height_) return false;
+    width_ = width;
+    height_ = height;
+    emscripten_set_canvas_element_size(selector_.c_str(), width_, height_);
+    if (renderer_) renderer_->Resize(width_, height_);
+    return true;
+}
+
+Vec2 WebCanvas::DrawableSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+
+Vec2 WebCanvas::CssSize() const { return {static_cast<float>(cssWidth_), static_cast<float>(cssHeight_)}; }
+
+Vec2 WebCanvas::FromCss(Vec2 css) const {
+    const float sx = cssWidth_ > 0.0 ? static_cast<float>(width_ / cssWidth_) : 1.0f;
+    const float sy = cssHeight_ > 0.0 ? static_cast<float>(height_ / cssHeight_) : 1.0f;
+    return {css.x * sx, static_cast<float>(height_) - css.y * sy};
+}
+
+Vec2 WebCanvas::ToCss(Vec2 drawable) const {
+    const float sx = width_ > 0 ? static_cast<float>(cssWidth_ / width_) : 1.0f;
+    const float sy = height_ > 0 ? static_cast<float>(cssHeight_ / height_) : 1.0f;
+    return {drawable.x * sx, (static_cast<float>(height_) - drawable.y) * sy};
+}
+
+std::string WebCanvas::Description() const {
+    return "canvas " + selector_ + " " + std::to_string(width_) + "x" + std::to_string(height_) + " at " +
+           std::to_string(emscripten_get_device_pixel_ratio()).substr(0, 4) + " px/css px, " +
+           renderer_->Description();
+}
+
+ScreenRenderer& WebCanvas::renderer() { return *renderer_; }

@@ -1,0 +1,114 @@
+#include "engine/platform/web/WebInput.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "engine/core/Input.h"
+#include "engine/platform/web/WebCanvas.h"
+
+namespace {
+
+// Emscripten's OpenAL plays through a WebAudio context that starts suspended until a person
+// acts on the page; resuming it must happen inside that event.
+EM_JS(void, tubeslide_resume_audio, (), {
+    if (typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
+    var audio = AL.currentCtx.audioCtx;
+    if (audio.state === "suspended") audio.resume();
+});
+
+WebInput& Of(void* userData) { return *static_cast<WebInput*>(userData); }
+
+EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* e, void* userData) {
+    Of(userData).Mouse(eventType, e->button, Vec2{static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+    return EM_FALSE;
+}
+
+// Every changed touch is handed on; the tracker picks the one that owns the pointer. Returning
+// true keeps the browser from scrolling, zooming and making mouse events of it.
+EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* e, void* userData) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Of(userData).Touch(eventType, t.identifier, Vec2{static_cast<float>(t.targetX), static_cast<float>(t.targetY)});
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int /*eventType*/, const EmscriptenKeyboardEvent* e, void* userData) {
+    Of(userData).KeyDown(e->key, e->repeat != 0);
+    return EM_FALSE;  // F12 and the rest still do what the browser does with them
+}
+
+}  // namespace
+
+WebInput::WebInput(WebCanvas& canvas, InputState& input) : canvas_(canvas), input_(input) {
+    const char* target = canvas_.selector().c_str();
+    emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(target, this, EM_TRUE, OnMouse);
+    // Released outside the canvas still releases. Its position is then from the window's
+    // corner, which is the canvas's on our page: the canvas fills it.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_touchstart_callback(target, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(target, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(target, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(target, this, EM_TRUE, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+}
+
+WebInput::~WebInput() {
+    const char* target = canvas_.selector().c_str();
+    emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+void WebInput::Cancel() { pointer_.Cancel(input_); }
+
+void WebInput::Mouse(int eventType, int button, Vec2 css) {
+    const Vec2 at = canvas_.FromCss(css);
+    switch (eventType) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (button == 0) pointer_.MouseDown(at, input_);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (button == 0) {
+                pointer_.MouseUp(at, input_);
+                tubeslide_resume_audio();
+            }
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: pointer_.MouseMove(at, input_); break;
+        default: break;
+    }
+}
+
+void WebInput::Touch(int eventType, long finger, Vec2 css) {
+    const Vec2 at = canvas_.FromCss(css);
+    switch (eventType) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: pointer_.FingerDown(finger, at, input_); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: pointer_.FingerMove(finger, at, input_); break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            pointer_.FingerUp(finger, at, input_);
+            tubeslide_resume_audio();
+            break;
+        // A touch the browser took away (a system gesture) ends where it was.
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL: pointer_.FingerUp(finger, at, input_); break;
+        default: break;
+    }
+}
+
+void WebInput::KeyDown(const char* key, bool repeat) {
+    tubeslide_resume_audio();
+    if (repeat) return;
+    if (std::strcmp(key, "n") == 0 || std::strcmp(key, "N") == 0) input_.PushKey(::Key::N);
+    else if (std::strcmp(key, "F12") == 0) input_.PushKey(::Key::F12);
+    else if (std::strcmp(key, "Escape") == 0) input_.PushKey(::Key::Escape);
+    else if (std::strcmp(key, " ") == 0) input_.PushKey(::Key::Space);
+    else if (std::strcmp(key, "Enter") == 0) input_.PushKey(::Key::Enter);
+}

@@ -1,0 +1,79 @@
+// The page around the game: Emscripten's Module settings, the loading line, the time to the
+// first frame (window.tubeslideFirstFrameMs, from navigation start) and window.tubeslide, the
+// game's answers to the page and its tests (app/web/PageHooks.h).
+"use strict";
+
+(function () {
+  var status = document.getElementById("status");
+  var params = new URLSearchParams(window.location.search);
+  var args = (params.get("args") || "").split(" ").filter(function (a) { return a !== ""; });
+
+  window.tubeslideFirstFrameMs = null;
+  var runtimeReady = false;
+  var lastFrameAt = null;
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    arguments: args,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.error(text); },
+    setStatus: function (text) {
+      // Emscripten's download progress, until the game draws.
+      if (window.tubeslideFirstFrameMs === null && text) status.textContent = "Loading Tubeslide… " + text;
+    },
+    onFirstFrame: function (ms) {
+      window.tubeslideFirstFrameMs = ms;
+      status.style.display = "none";
+      console.log("tubeslide: first frame " + Math.round(ms) + " ms after navigation");
+    },
+    onRuntimeInitialized: function () { runtimeReady = true; },
+    postMainLoop: function () { lastFrameAt = performance.now(); },
+    onAbort: function (what) {
+      status.style.display = "";
+      status.textContent = "Tubeslide stopped: " + what;
+    },
+  };
+
+  function parse(text) { return text ? JSON.parse(text) : null; }
+
+  window.tubeslide = {
+    ready: function () { return runtimeReady; },
+    state: function () { return parse(Module.ccall("tubeslide_state", "string", [], [])); },
+    button: function (name) { return parse(Module.ccall("tubeslide_button", "string", ["string"], [name])); },
+  };
+
+  // Whatever escapes the game's frame ends its frame loop: say so, on the page and the console.
+  window.addEventListener("error", function (e) {
+    var what = e.error !== undefined && e.error !== null ? e.error : e.message;
+    console.error("tubeslide: stopped by an uncaught error: " + (what && what.stack ? what.stack : what));
+    status.style.display = "";
+    status.textContent = "Tubeslide stopped: " + what;
+  });
+
+  // Headless Chromium has been seen to drop the animation frame the game's loop asked for, which
+  // ends the loop for good with nothing said. A visible page whose loop has not run for a while
+  // has it asked for again; the old request, should it come after all, finds itself replaced.
+  var kStalledMs = 1000;
+  window.tubeslideLoopRestarts = 0;
+  setInterval(function () {
+    if (lastFrameAt === null || document.visibilityState !== "visible") return;
+    if (performance.now() - lastFrameAt < kStalledMs || typeof Module.resumeMainLoop !== "function") return;
+    window.tubeslideLoopRestarts++;
+    console.warn("tubeslide: the frame loop stalled; asking for it again");
+    lastFrameAt = performance.now();
+    Module.resumeMainLoop();
+  }, kStalledMs / 2);
+
+  // A lost WebGL context takes the game's meshes and textures with it; it does not rebuild them.
+  Module.canvas.addEventListener("webglcontextlost", function (e) {
+    console.error("tubeslide: the WebGL context was lost");
+    status.style.display = "";
+    status.textContent = "The graphics were reset: reload the page to play on.";
+    e.preventDefault();
+  }, false);
+
+  // Pinch and double-tap zoom on browsers that ignore user-scalable=no.
+  document.addEventListener("gesturestart", function (e) { e.preventDefault(); }, { passive: false });
+  document.addEventListener("touchmove", function (e) { e.preventDefault(); }, { passive: false });
+  document.addEventListener("dblclick", function (e) { e.preventDefault(); }, { passive: false });
+})();
