@@ -78,6 +78,8 @@ class WebGame {
 public:
     WebGame(const Options& options, std::unique_ptr<WebCanvas> canvas) : options_(options), canvas_(std::move(canvas)) {
         Content::Register(engine_);
+        // A save file reaches IndexedDB as soon as it is written, not only at the next flush.
+        Paths::SetOnFileChanged([] { WebDataDir::Flush(); });
         input_ = std::make_unique<WebInput>(*canvas_, engine_.input());
         visibility_ = std::make_unique<WebPageVisibility>(engine_.time(), [this] {
             input_->Cancel();
