@@ -41,33 +41,29 @@ EM_BOOL OnKey(int /*eventType*/, const EmscriptenKeyboardEvent* e, void* userDat
     return EM_FALSE;  // F12 and the rest still do what the browser does with them
 }
 
+// Sets every callback to `self`'s handlers, or clears them all when `self` is null.
+void Listen(const char* target, WebInput* self) {
+    const auto mouse = self ? OnMouse : nullptr;
+    const auto touch = self ? OnTouch : nullptr;
+    emscripten_set_mousedown_callback(target, self, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(target, self, EM_TRUE, mouse);
+    // Released outside the canvas still releases. Its position is then from the window's
+    // corner, which is the canvas's on our page: the canvas fills it.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(target, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(target, self, EM_TRUE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, self ? OnKey : nullptr);
+}
+
 }  // namespace
 
 WebInput::WebInput(WebCanvas& canvas, InputState& input) : canvas_(canvas), input_(input) {
-    const char* target = canvas_.selector().c_str();
-    emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(target, this, EM_TRUE, OnMouse);
-    // Released outside the canvas still releases. Its position is then from the window's
-    // corner, which is the canvas's on our page: the canvas fills it.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(target, this, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    Listen(canvas_.selector().c_str(), this);
 }
 
-WebInput::~WebInput() {
-    const char* target = canvas_.selector().c_str();
-    emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-}
+WebInput::~WebInput() { Listen(canvas_.selector().c_str(), nullptr); }
 
 void WebInput::Cancel() { pointer_.Cancel(input_); }
 
