@@ -1,6 +1,7 @@
 // tubeslide: the game. In a window when there is a display, otherwise (or with --headless)
 // headless, stepping frames of 1/60 s as fast as they can.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/HeadlessLoop.h"
 #include "app/WindowLoop.h"
 #include "content/Content.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/KeyValueStore.h"
@@ -46,7 +48,11 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         Quillbrook::QuillbrookSplashScreen::SetUrlOpener(UrlOpener::Open);
         std::string why;
-        if (auto window = SdlWindow::Open(WindowSettings{}, why)) return WindowLoop::Run(engine, *window, options);
+        if (auto window = SdlWindow::Open(WindowSettings{}, why)) {
+            // Whoever watches a window hears the game; without a sound card it plays on silent.
+            const std::unique_ptr<OpenAlBackend> sound = OpenAlBackend::Install();
+            return WindowLoop::Run(engine, *window, options);
+        }
         // Nobody can play without a screen: the robot plays a race and says how it went.
         Log::Info("tubeslide: " + why + ": running headless, the robot player races");
         Options robot = options;

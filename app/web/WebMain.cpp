@@ -15,6 +15,7 @@
 #include "app/RobotPlayer.h"
 #include "app/web/PageHooks.h"
 #include "content/Content.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -138,6 +139,9 @@ private:
     }
 
     Options options_;
+    // The browser's sound (OpenAL over WebAudio) starts suspended; the first touch or key lets it
+    // play (WebInput). Before the engine, whose sources it outlives.
+    std::unique_ptr<OpenAlBackend> sound_ = OpenAlBackend::Install();
     Engine engine_;
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<WebInput> input_;

@@ -1,6 +1,7 @@
 #include "engine/audio/OpenAlBackend.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -24,6 +25,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const std::string& deviceName
         Log::Info("audio: " + DeviceLabel(deviceName) + " could not be opened (" + error + "); the game runs silent");
         return nullptr;
     }
+    Log::Info("audio: sound through " + DeviceLabel(deviceName) + " at " + std::to_string(device->SampleRate()) + " Hz");
     return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(device)));
 }
 

@@ -242,6 +242,8 @@ TEST_F(WindowGame, APressOnTheMainMenuStartsTheRace) {
     // What the window showed when the game closed, beside the test binary for a person to see.
     const std::filesystem::path picture = std::filesystem::current_path() / "window_race.png";
     std::filesystem::remove(picture);
+    // OpenAL Soft's output that mixes and discards: the machine may have no sound card.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     GameProcess game(dataDir);
     ASSERT_TRUE(game.Start({"--data-dir", dataDir.string(), "--seed", "1", "--race-log", log.string(), "--screenshot",
                             picture.string()}));
@@ -282,6 +284,7 @@ TEST_F(WindowGame, APressOnTheMainMenuStartsTheRace) {
 
     EXPECT_EQ(game.Quit(), std::optional<int>(0)) << game.Output();
     EXPECT_TRUE(std::filesystem::exists(picture)) << game.Output();
+    EXPECT_NE(game.Output().find("audio: sound through"), std::string::npos) << "the game opened no sound\n" << game.Output();
     // The analytics service heard of the start too, independently of the race log.
     const auto levelOneStart = [](const nlohmann::json& line) {
         return line.value("status", "") == "start" && line.value("name", "") == "level 1";

@@ -52,6 +52,8 @@ std::unique_ptr<AlDevice> AlDevice::OpenOutput(const std::string& name, std::str
     }
     ALCcontext* context = CreateContext(device, nullptr, error);
     if (context == nullptr) return nullptr;
+    // Emscripten's OpenAL answers the rate only for the current context.
+    alcMakeContextCurrent(context);
     ALCint rate = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
     return std::unique_ptr<AlDevice>(new AlDevice(device, context, false, rate));

@@ -10,12 +10,15 @@
 
 namespace {
 
-// Emscripten's OpenAL plays through a WebAudio context that starts suspended until a person
-// acts on the page; resuming it must happen inside that event.
+// Emscripten's OpenAL plays through WebAudio contexts that start suspended until a person acts
+// on the page; resuming must happen inside that event, and a touch counts only when it ends
+// (Emscripten's own try, on the first touchstart, is too early for Chrome).
 EM_JS(void, tubeslide_resume_audio, (), {
-    if (typeof AL === "undefined" || !AL.currentCtx || !AL.currentCtx.audioCtx) return;
-    var audio = AL.currentCtx.audioCtx;
-    if (audio.state === "suspended") audio.resume();
+    if (typeof AL === "undefined" || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx.state === "suspended") context.audioCtx.resume();
+    }
 });
 
 WebInput& Of(void* userData) { return *static_cast<WebInput*>(userData); }
