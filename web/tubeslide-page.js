@@ -10,7 +10,6 @@
 
   window.tubeslideFirstFrameMs = null;
   var runtimeReady = false;
-  var lastFrameAt = null;
 
   window.Module = {
     canvas: document.getElementById("canvas"),
@@ -27,7 +26,6 @@
       console.log("tubeslide: first frame " + Math.round(ms) + " ms after navigation");
     },
     onRuntimeInitialized: function () { runtimeReady = true; },
-    postMainLoop: function () { lastFrameAt = performance.now(); },
     onAbort: function (what) {
       status.style.display = "";
       status.textContent = "Tubeslide stopped: " + what;
@@ -40,6 +38,13 @@
     ready: function () { return runtimeReady; },
     state: function () { return parse(Module.ccall("tubeslide_state", "string", [], [])); },
     button: function (name) { return parse(Module.ccall("tubeslide_button", "string", ["string"], [name])); },
+    // The sound's WebAudio state: "suspended" until a touch lets it start, then "running"; null
+    // without sound.
+    sound: function () {
+      if (typeof AL === "undefined" || !AL.contexts) return null;
+      for (var id in AL.contexts) if (AL.contexts[id]) return AL.contexts[id].audioCtx.state;
+      return null;
+    },
   };
 
   // Whatever escapes the game's frame ends its frame loop: say so, on the page and the console.
@@ -49,20 +54,6 @@
     status.style.display = "";
     status.textContent = "Tubeslide stopped: " + what;
   });
-
-  // Headless Chromium has been seen to drop the animation frame the game's loop asked for, which
-  // ends the loop for good with nothing said. A visible page whose loop has not run for a while
-  // has it asked for again; the old request, should it come after all, finds itself replaced.
-  var kStalledMs = 1000;
-  window.tubeslideLoopRestarts = 0;
-  setInterval(function () {
-    if (lastFrameAt === null || document.visibilityState !== "visible") return;
-    if (performance.now() - lastFrameAt < kStalledMs || typeof Module.resumeMainLoop !== "function") return;
-    window.tubeslideLoopRestarts++;
-    console.warn("tubeslide: the frame loop stalled; asking for it again");
-    lastFrameAt = performance.now();
-    Module.resumeMainLoop();
-  }, kStalledMs / 2);
 
   // A lost WebGL context takes the game's meshes and textures with it; it does not rebuild them.
   Module.canvas.addEventListener("webglcontextlost", function (e) {

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/collection/SkinColorManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PersistentKeys.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/GameUi.h"
@@ -79,6 +80,7 @@ EMSCRIPTEN_KEEPALIVE const char* tubeslide_state() {
     if (a.engine == nullptr) return Answer(state);
     Engine& engine = *a.engine;
     state["scene"] = engine.scenes().ActiveSceneName();
+    state["consent"] = PersistentKeys::GDPR.Read() == 1;
     state["level"] = GameManager::Instance != nullptr ? nlohmann::json(GameManager::Instance->LevelProgress) : nullptr;
     state["bank"] =
         SkinColorManager::Instance != nullptr ? nlohmann::json(SkinColorManager::Instance->CurrentPoints()) : nullptr;

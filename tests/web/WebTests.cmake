@@ -1,6 +1,6 @@
 # The web build's tests, registered in the native build (included from the top-level
 # CMakeLists.txt). StoredValueText is plain C++ and is tested natively like the engine. The
-# browser test needs the web toolchain (scripts/setup-web): em++, Debian's chromium, node and
+# browser test needs the web toolchain (scripts/setup-web): em++, Debian's chromium-headless-shell, node and
 # web/test's playwright-core; without them it is left out.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -13,11 +13,11 @@ tubeslide_warnings(web_platform_tests)
 gtest_discover_tests(web_platform_tests PROPERTIES LABELS engine DISCOVERY_TIMEOUT 60)
 
 find_program(TUBESLIDE_EMXX em++)
-find_program(TUBESLIDE_CHROMIUM chromium)
+find_program(TUBESLIDE_HEADLESS_SHELL chromium-headless-shell)
 find_program(TUBESLIDE_NODE node)
 set(playwright "${PROJECT_SOURCE_DIR}/web/test/node_modules/playwright-core")
-if(NOT TUBESLIDE_EMXX OR NOT TUBESLIDE_CHROMIUM OR NOT TUBESLIDE_NODE OR NOT EXISTS "${playwright}/package.json")
-  message(STATUS "web test: left out (needs em++, chromium, node and ${playwright}: scripts/setup-web)")
+if(NOT TUBESLIDE_EMXX OR NOT TUBESLIDE_HEADLESS_SHELL OR NOT TUBESLIDE_NODE OR NOT EXISTS "${playwright}/package.json")
+  message(STATUS "web test: left out (needs em++, chromium-headless-shell, node and ${playwright}: scripts/setup-web)")
   return()
 endif()
 
@@ -36,7 +36,7 @@ set_tests_properties(WebBuild PROPERTIES LABELS web FIXTURES_SETUP web_page TIME
 add_test(NAME WebGameInPhoneBrowser
   COMMAND ${TUBESLIDE_NODE} "${PROJECT_SOURCE_DIR}/tests/web/browser_test.mjs"
           --web-dir "${TUBESLIDE_WEB_TEST_PAGE_DIR}" --out "${CMAKE_BINARY_DIR}/web-test"
-          --chromium "${TUBESLIDE_CHROMIUM}" --playwright "${playwright}")
+          --chromium "${TUBESLIDE_HEADLESS_SHELL}" --playwright "${playwright}")
 set_tests_properties(WebGameInPhoneBrowser PROPERTIES LABELS web FIXTURES_REQUIRED web_page TIMEOUT 900
   # Many frames of SwiftShader want the machine's cores to themselves.
   RUN_SERIAL TRUE)

@@ -6,7 +6,11 @@
 // same profile. Prints the time from navigation to the first frame and the download size.
 //
 //   node browser_test.mjs --web-dir build/web --out <folder for the screenshot>
-//        [--chromium /usr/bin/chromium] [--playwright web/test/node_modules/playwright-core]
+//        [--chromium /usr/bin/chromium-headless-shell] [--playwright web/test/node_modules/playwright-core]
+//
+// Debian's chromium-headless-shell, not `chromium --headless`: the latter's headless mode has
+// been seen to stop the page's animation frames for good under a software renderer (frames then
+// come only with input), which a race cannot survive.
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import http from "node:http";
@@ -24,7 +28,7 @@ function option(name, fallback) {
 
 const webDir = path.resolve(option("web-dir", path.join(root, "build/web")));
 const outDir = path.resolve(option("out", path.join(root, "build/web-test")));
-const chromiumPath = option("chromium", "/usr/bin/chromium");
+const chromiumPath = option("chromium", "/usr/bin/chromium-headless-shell");
 const playwrightDir = path.resolve(option("playwright", path.join(root, "web/test/node_modules/playwright-core")));
 
 // How long the game may take for each step before the test gives up; generous, as a software
@@ -32,6 +36,15 @@ const playwrightDir = path.resolve(option("playwright", path.join(root, "web/tes
 const kStepLimitMs = 60_000;
 const kRaceLimitMs = 240_000;
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 2 };
+// The picture is taken once the rider has painted for this long, and on this many frames, in a
+// row: it rides the tube then, its fresh paint between it and the camera (in the air, its last
+// paint is out of view).
+const kPaintingMs = 500;
+const kPaintingFrames = 8;
+// The share of the picture's lower half the paint must cover then (the rider alone is ~1%).
+const kPaintShare = 0.05;
+// Pictures taken before giving up on seeing the paint.
+const kShotAttempts = 5;
 
 class TestFailure extends Error {}
 
@@ -48,7 +61,7 @@ function check(condition, message) {
 for (const [file, why] of [
   [path.join(webDir, "index.html"), "the page (make web)"],
   [path.join(webDir, "tubeslide.js"), "the game (make web)"],
-  [chromiumPath, "Chromium (scripts/setup-web)"],
+  [chromiumPath, "Chromium's headless shell (scripts/setup-web)"],
   [path.join(playwrightDir, "package.json"), "playwright-core (scripts/setup-web)"],
 ]) {
   if (!fs.existsSync(file)) {
@@ -97,7 +110,7 @@ async function launch(profile) {
     // WebGL 2 through ANGLE on SwiftShader: no GPU needed.
     // A software frame on a busy machine can take long: no watchdog may kill the GPU process.
     args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-           "--disable-gpu-watchdog", "--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+           "--disable-gpu-watchdog", "--no-sandbox"],
     viewport: { width: kPhone.width, height: kPhone.height },
     deviceScaleFactor: kPhone.deviceScaleFactor,
     isMobile: true,
@@ -183,11 +196,10 @@ async function pixelsOf(page, png) {
   }, png.toString("base64"));
 }
 
-// Not blank (many colours), and the lower half, where the chase camera looks down the tube, is
-// in good part the tube's pale grey-white. How much of it shows the player's paint (the
-// palette's first colour, a coral red; the rider alone is about 1%) is reported, for a person
-// to read beside the picture.
-function checkTrackShown({ width, height, data }) {
+// What a picture shows: how many colours, and how much of the lower half, where the chase
+// camera looks down the tube, is the tube's pale grey-white and how much the player's pink paint
+// (the rider alone covers about 1% of it).
+function measure({ width, height, data }) {
   const colours = new Set();
   let lower = 0;
   let tube = 0;
@@ -203,12 +215,28 @@ function checkTrackShown({ width, height, data }) {
       if (r > 120 && r > g + 70 && r > b + 40) ++paint;
     }
   }
-  const tubeShare = tube / lower;
-  const paintShare = paint / lower;
-  console.log(`web test: screenshot ${width}x${height}, ${colours.size} colours; of the lower half ` +
+  return { width, height, colours: colours.size, tubeShare: tube / lower, paintShare: paint / lower };
+}
+
+// The race as the screen shows it while the rider paints. A headless browser on a busy machine
+// may hand over a picture some frames older than the game (from before the rider landed): a
+// picture without paint is taken again, a few times.
+async function shootPainting(page) {
+  for (let attempt = 1; ; ++attempt) {
+    const png = await page.screenshot();
+    const picture = measure(await pixelsOf(page, png));
+    if (picture.paintShare >= kPaintShare || attempt === kShotAttempts) return { png, picture, attempt };
+    await new Promise((r) => setTimeout(r, 500));
+  }
+}
+
+// Not blank, the track below the middle, and the rider's fresh paint on it.
+function checkTrackShown({ width, height, colours, tubeShare, paintShare }) {
+  console.log(`web test: screenshot ${width}x${height}, ${colours} colours; of the lower half ` +
               `${(tubeShare * 100).toFixed(1)}% tube, ${(paintShare * 100).toFixed(1)}% paint`);
-  check(colours.size >= 40, `the screenshot is nearly blank (${colours.size} colours)`);
+  check(colours >= 40, `the screenshot is nearly blank (${colours} colours)`);
   check(tubeShare >= 0.05, `the screenshot shows no track (${(tubeShare * 100).toFixed(1)}% tube-coloured below the middle)`);
+  check(paintShare >= kPaintShare, `the screenshot shows no paint (${(paintShare * 100).toFixed(1)}% below the middle)`);
 }
 
 function downloadSize(dir) {
@@ -266,10 +294,27 @@ async function playFirstRace(session) {
   // The consent panel comes after the logo; accepting it opens the main scene. The panel fades
   // in and takes no press before it is fully there: tap again while it stays.
   await until("the consent panel's accept button", kStepLimitMs, () => button(page, "AcceptButton"));
+  // A phone's browser holds a page's sound until a person touches it; a headless one may let it
+  // play at once, so the test holds it as a phone would, in Emscripten's OpenAL's WebAudio.
+  const soundBefore = await page.evaluate(async () => {
+    for (const id in AL.contexts) if (AL.contexts[id]) await AL.contexts[id].audioCtx.suspend();
+    return window.tubeslide.sound();
+  });
+  check(soundBefore === "suspended", `the game's sound is ${soundBefore} before any touch, not suspended`);
+  // A tap while the accepted panel is still up would reach the main menu behind it and start the
+  // race: tap only until the game has taken the consent.
   await until("the consent panel taking the tap", kStepLimitMs, async () => {
-    if (await tapButton(page, finger, "AcceptButton")) return false;
-    return true;
+    if ((await state(page))?.consent) return true;
+    await tapButton(page, finger, "AcceptButton");
+    return false;
   }, 1000);
+  // The page's sound may only start with a person's touch: the taps above let it.
+  const sound = await until("the sound running after the first taps", kStepLimitMs, async () => {
+    const now = await page.evaluate(() => window.tubeslide.sound());
+    check(now !== null, "the game opened no sound");
+    return now === "running" ? now : null;
+  });
+  console.log(`web test: sound ${soundBefore} before the first touch, ${sound} after it`);
   await until("the race waiting for its first press", kStepLimitMs, async () => (await state(page))?.race === "waiting");
   const before = await state(page);
   console.log(`web test: level ${before.level}, bank ${before.bank} before the race`);
@@ -280,12 +325,19 @@ async function playFirstRace(session) {
   let paintScore = 0;
   let shot = null;
   let racingSince = null;
+  let last = null;
+  let paintingFrom = null;
   let holdUntil = 0;
   const start = Date.now();
   for (;;) {
     check(Date.now() - start < kRaceLimitMs, `the race did not end within ${kRaceLimitMs / 1000} s (last state ${JSON.stringify(await state(page))})`);
     const now = await state(page);
     paintScore = Math.max(paintScore, now.paintScore);
+    if (last !== null && now.frames > last.frames) {
+      const painting = now.race === "racing" && now.paintScore > last.paintScore;
+      paintingFrom = painting ? (paintingFrom ?? { ...last, at: Date.now() }) : null;
+    }
+    last = now;
     if (now.race === "results") {
       if (finger.down) await finger.release();
       if (await tapButton(page, finger, "ContinueButton")) break;
@@ -300,8 +352,11 @@ async function playFirstRace(session) {
         await finger.release();
         holdUntil = Date.now() + 300;
       }
-      if (!shot && racingSince !== null && Date.now() - racingSince > 2500 && now.paintScore > 0) {
-        shot = await page.screenshot();
+      if (!shot && racingSince !== null && Date.now() - racingSince > 2500 && paintingFrom !== null &&
+          Date.now() - paintingFrom.at >= kPaintingMs && now.frames - paintingFrom.frames >= kPaintingFrames) {
+        shot = await shootPainting(page);
+        console.log(`web test: screenshot at x ${now.x.toFixed(1)}, paint score ${now.paintScore}, ` +
+                    `painting for ${now.frames - paintingFrom.frames} frames (attempt ${shot.attempt})`);
         if (finger.down) await finger.release();
         await checkHiddenPageHolds(page);
       }
@@ -312,17 +367,15 @@ async function playFirstRace(session) {
   }
   const end = await state(page);
   const seconds = (Date.now() - start) / 1000;
-  const restarts = await page.evaluate(() => window.tubeslideLoopRestarts);
   console.log(`web test: the race ended; paint score reached ${paintScore}; ${end.frames - before.frames} frames ` +
-              `in ${seconds.toFixed(1)} s (${((end.frames - before.frames) / seconds).toFixed(1)} per second); ` +
-              `the page restarted a stalled frame loop ${restarts} time(s)`);
+              `in ${seconds.toFixed(1)} s (${((end.frames - before.frames) / seconds).toFixed(1)} per second)`);
   check(paintScore > 0, "the rider rode but painted nothing (paint score stayed 0)");
   check(shot !== null, "no screenshot was taken while racing");
   fs.mkdirSync(outDir, { recursive: true });
   const shotPath = path.join(outDir, "web-race.png");
-  fs.writeFileSync(shotPath, shot);
+  fs.writeFileSync(shotPath, shot.png);
   console.log(`web test: screenshot written to ${shotPath}`);
-  checkTrackShown(await pixelsOf(page, shot));
+  checkTrackShown(shot.picture);
 
   const after = await until("the next level after the results", kStepLimitMs, async () => {
     const s = await state(page);
