@@ -55,12 +55,15 @@
     status.textContent = "Tubeslide stopped: " + what;
   });
 
-  // A lost WebGL context takes the game's meshes and textures with it; it does not rebuild them.
+  // The browser may take the WebGL context away and give it back; the game draws again then
+  // (engine/platform/web/WebCanvas). Preventing the default is what lets it come back.
   Module.canvas.addEventListener("webglcontextlost", function (e) {
-    console.error("tubeslide: the WebGL context was lost");
-    status.style.display = "";
-    status.textContent = "The graphics were reset: reload the page to play on.";
     e.preventDefault();
+    status.style.display = "";
+    status.textContent = "Restoring the graphics…";
+  }, false);
+  Module.canvas.addEventListener("webglcontextrestored", function () {
+    status.style.display = "none";
   }, false);
 
   // Pinch and double-tap zoom on browsers that ignore user-scalable=no.

@@ -91,6 +91,8 @@ EMSCRIPTEN_KEEPALIVE const char* tubeslide_state() {
     state["race"] = RaceState(engine);
     state["paused"] = a.visibility != nullptr && a.visibility->paused();
     state["timeScale"] = engine.time().timeScale;
+    state["drawing"] = a.canvas != nullptr && a.canvas->renderer() != nullptr;
+    state["contextRestores"] = a.canvas != nullptr ? a.canvas->restores() : 0;
     return Answer(state);
 }
 

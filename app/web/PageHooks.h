@@ -3,12 +3,14 @@
 // through Module.ccall; web/tubeslide-page.js wraps them as window.tubeslide. Answers are JSON
 // texts, valid until the next call:
 //   tubeslide_state()       {"frames":n,"animationFrames":m,"scene":"Level_1","consent":true,"level":1,
-//                            "bank":548,"paintScore":120,"x":57.5,"race":"racing","paused":false,"timeScale":1}
+//                            "bank":548,"paintScore":120,"x":57.5,"race":"racing","paused":false,"timeScale":1,
+//                            "drawing":true,"contextRestores":0}
 //       frames the game stepped, animationFrames the browser's calls of the frame loop (more
 //       while the game waits for its files); consent is whether the privacy consent was given;
 //       level and bank are the live game's (null until its objects exist); paintScore and x are
 //       the player's rider's; race is "none", "waiting" (the first press starts it), "racing",
-//       "finished" or "results"; paused is the hidden page's pause.
+//       "finished" or "results"; paused is the hidden page's pause; drawing is false while the
+//       browser has taken the WebGL context away, contextRestores counts its returns.
 //   tubeslide_button(name)  {"x":..,"y":..} the centre of the active UI element `name` in CSS
 //       pixels from the canvas's top-left corner, or null when none is shown.
 class Engine;

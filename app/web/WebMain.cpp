@@ -105,9 +105,11 @@ public:
         if (robot_) robot_->Step(engine_);
         engine_.StepFrame(seconds);
         raceLog_.Step(engine_);
-        ScreenRenderer& renderer = canvas_->renderer();
-        renderer.Render();
-        if (engine_.input().KeyPressedThisFrame(Key::F12)) SaveScreenshot(renderer);
+        // Without a context (the browser took it away) the game goes on undrawn until it is back.
+        if (ScreenRenderer* renderer = canvas_->renderer()) {
+            renderer->Render();
+            if (engine_.input().KeyPressedThisFrame(Key::F12)) SaveScreenshot(*renderer);
+        }
         PageHooks::FrameDone();
         if (!firstFrameShown_) {
             firstFrameShown_ = true;

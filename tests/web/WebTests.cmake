@@ -33,6 +33,12 @@ add_test(NAME WebBuild
           "-DOUTPUT=${TUBESLIDE_WEB_TEST_PAGE_DIR}" -P "${PROJECT_SOURCE_DIR}/tests/web/BuildWeb.cmake")
 set_tests_properties(WebBuild PROPERTIES LABELS web FIXTURES_SETUP web_page TIMEOUT 1800)
 
+# The web build's own tests (the game as wasm under node, the library backfill), run in its tree.
+add_test(NAME WebBuildTests
+  COMMAND ${CMAKE_CTEST_COMMAND} --test-dir "${TUBESLIDE_WEB_TEST_BUILD_DIR}" -L web --output-on-failure
+          --no-tests=error)
+set_tests_properties(WebBuildTests PROPERTIES LABELS web FIXTURES_REQUIRED web_page TIMEOUT 300)
+
 add_test(NAME WebGameInPhoneBrowser
   COMMAND ${TUBESLIDE_NODE} "${PROJECT_SOURCE_DIR}/tests/web/browser_test.mjs"
           --web-dir "${TUBESLIDE_WEB_TEST_PAGE_DIR}" --out "${CMAKE_BINARY_DIR}/web-test"

@@ -218,17 +218,19 @@ function measure({ width, height, data }) {
   return { width, height, colours: colours.size, tubeShare: tube / lower, paintShare: paint / lower };
 }
 
-// The race as the screen shows it while the rider paints. A headless browser on a busy machine
-// may hand over a picture some frames older than the game (from before the rider landed): a
-// picture without paint is taken again, a few times.
-async function shootPainting(page) {
+// The screen until it `shows` what the game is drawing now. A headless browser on a busy machine
+// may hand over a picture some frames older than the game (from before the rider landed, say):
+// a picture that does not show it is taken again, a few times.
+async function shootUntil(page, shows) {
   for (let attempt = 1; ; ++attempt) {
     const png = await page.screenshot();
     const picture = measure(await pixelsOf(page, png));
-    if (picture.paintShare >= kPaintShare || attempt === kShotAttempts) return { png, picture, attempt };
+    if (shows(picture) || attempt === kShotAttempts) return { png, picture, attempt };
     await new Promise((r) => setTimeout(r, 500));
   }
 }
+
+const showsTrack = (picture) => picture.colours >= 40 && picture.tubeShare >= 0.05;
 
 // Not blank, the track below the middle, and the rider's fresh paint on it.
 function checkTrackShown({ width, height, colours, tubeShare, paintShare }) {
@@ -284,6 +286,38 @@ async function checkHiddenPageHolds(page) {
   await setHidden(page, false);
   await until("the game going on once the page shows", kStepLimitMs, async () => (await state(page)).paused === false);
   console.log("web test: a hidden page held the race still, and it went on when shown");
+}
+
+// A phone's browser may take the WebGL context away (memory pressure, a GPU reset) and give it
+// back: the game goes on undrawn meanwhile and then draws its scene again.
+async function checkContextComesBack(page) {
+  const lost = await page.evaluate(() => {
+    const gl = Module.canvas.getContext("webgl2");
+    window.tubeslideTestContext = gl ? gl.getExtension("WEBGL_lose_context") : null;
+    if (!window.tubeslideTestContext) return false;
+    window.tubeslideTestContext.loseContext();
+    return true;
+  });
+  check(lost, "the browser offers no WEBGL_lose_context to take the context away with");
+  const without = await until("the game noticing the lost context", kStepLimitMs, async () => {
+    const s = await state(page);
+    return s.drawing === false ? s : null;
+  });
+  await until("frames without the context", kStepLimitMs, async () => (await state(page)).frames >= without.frames + 5);
+  await page.evaluate(() => window.tubeslideTestContext.restoreContext());
+  const back = await until("the context coming back", kStepLimitMs, async () => {
+    const s = await state(page);
+    return s.drawing && s.contextRestores === 1 ? s : null;
+  });
+  await until("frames on the context that came back", kStepLimitMs, async () => (await state(page)).frames >= back.frames + 5);
+  const shot = await shootUntil(page, showsTrack);
+  const shotPath = path.join(outDir, "web-context-back.png");
+  fs.writeFileSync(shotPath, shot.png);
+  const { colours, tubeShare } = shot.picture;
+  console.log(`web test: the WebGL context was taken away and given back; the game drew again: ${colours} colours, ` +
+              `${(tubeShare * 100).toFixed(1)}% tube below the middle (${shotPath})`);
+  check(showsTrack(shot.picture), `after the WebGL context came back the screen shows no track (${colours} colours, ` +
+                                  `${(tubeShare * 100).toFixed(1)}% tube)`);
 }
 
 // --- The run -------------------------------------------------------------------------------------
@@ -354,7 +388,7 @@ async function playFirstRace(session) {
       }
       if (!shot && racingSince !== null && Date.now() - racingSince > 2500 && paintingFrom !== null &&
           Date.now() - paintingFrom.at >= kPaintingMs && now.frames - paintingFrom.frames >= kPaintingFrames) {
-        shot = await shootPainting(page);
+        shot = await shootUntil(page, (picture) => picture.paintShare >= kPaintShare);
         console.log(`web test: screenshot at x ${now.x.toFixed(1)}, paint score ${now.paintScore}, ` +
                     `painting for ${now.frames - paintingFrom.frames} frames (attempt ${shot.attempt})`);
         if (finger.down) await finger.release();
@@ -413,6 +447,7 @@ try {
   check(session.log.some((line) => line.includes("not a typed value (tubeslide.MusicVolume)")),
         "the damaged stored value was not reported");
   const earned = await playFirstRace(session);
+  await checkContextComesBack(session.page);
 
   const reloadedMs = await open(session, url);
   console.log(`web test: first frame ${Math.round(reloadedMs)} ms after navigation (reload)`);

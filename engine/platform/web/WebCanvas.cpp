@@ -13,6 +13,18 @@ namespace {
 constexpr int kMaxSide = 4096;
 }  // namespace
 
+struct WebCanvasEvents {
+    // True: the browser's default (never giving the context back) is prevented.
+    static EM_BOOL Lost(int /*eventType*/, const void* /*reserved*/, void* canvas) {
+        static_cast<WebCanvas*>(canvas)->ContextLost();
+        return EM_TRUE;
+    }
+    static EM_BOOL Restored(int /*eventType*/, const void* /*reserved*/, void* canvas) {
+        static_cast<WebCanvas*>(canvas)->ContextRestored();
+        return EM_TRUE;
+    }
+};
+
 std::unique_ptr<WebCanvas> WebCanvas::Open(const WebCanvasSettings& settings, std::string& error) {
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());
     canvas->selector_ = settings.selector;
@@ -45,10 +57,15 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const WebCanvasSettings& settings, st
     canvas->UpdateSize();
     canvas->renderer_ = ScreenRenderer::Create(canvas->width_, canvas->height_, &error);
     if (!canvas->renderer_) return nullptr;
+    emscripten_set_webglcontextlost_callback(canvas->selector_.c_str(), canvas.get(), EM_FALSE, WebCanvasEvents::Lost);
+    emscripten_set_webglcontextrestored_callback(canvas->selector_.c_str(), canvas.get(), EM_FALSE,
+                                                 WebCanvasEvents::Restored);
     return canvas;
 }
 
 WebCanvas::~WebCanvas() {
+    emscripten_set_webglcontextlost_callback(selector_.c_str(), nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(selector_.c_str(), nullptr, EM_FALSE, nullptr);
     if (context_ > 0) {
         emscripten_webgl_make_context_current(context_);
         renderer_.reset();  // GL objects go while the context is current
@@ -94,7 +111,26 @@ Vec2 WebCanvas::ToCss(Vec2 drawable) const {
 std::string WebCanvas::Description() const {
     return "canvas " + selector_ + " " + std::to_string(width_) + "x" + std::to_string(height_) + " at " +
            std::to_string(emscripten_get_device_pixel_ratio()).substr(0, 4) + " px/css px, " +
-           renderer_->Description();
+           (renderer_ ? renderer_->Description() : std::string("no renderer (context lost)"));
 }
 
-ScreenRenderer& WebCanvas::renderer() { return *renderer_; }
+ScreenRenderer* WebCanvas::renderer() { return renderer_.get(); }
+
+void WebCanvas::ContextLost() {
+    // Its GL objects are gone with the context; letting go of them now, while every call on the
+    // lost context does nothing, keeps stale names from reaching the context that comes back.
+    Log::Error("web: the browser took the WebGL context away; drawing stops until it is back");
+    renderer_.reset();
+}
+
+void WebCanvas::ContextRestored() {
+    emscripten_webgl_make_context_current(context_);
+    std::string error;
+    renderer_ = ScreenRenderer::Create(width_, height_, &error);
+    if (!renderer_) {
+        Log::Error("web: the WebGL context came back, but it cannot be drawn with: " + error);
+        return;
+    }
+    ++restores_;
+    Log::Info("web: the WebGL context is back; the scene uploads again as it draws");
+}

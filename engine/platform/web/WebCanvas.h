@@ -4,6 +4,9 @@
 // the device pixel ratio, so a phone's screen gets one pixel per device pixel; the page lays
 // the canvas out and each UpdateSize picks up a change (rotation, a resized window, zoom).
 // The browser shows what was drawn when the frame's callback returns: there is no Present.
+// A phone's browser may take the context away (memory pressure, a GPU reset) and give it back
+// later: the renderer goes with it and a new one is made on its return, uploading the meshes
+// and textures again from their CPU copies as frames draw them.
 #include <memory>
 #include <string>
 
@@ -41,14 +44,21 @@ public:
     const std::string& selector() const { return selector_; }
     std::string Description() const;
 
-    ScreenRenderer& renderer();
+    // The renderer, or nullptr while the browser has taken the context away.
+    ScreenRenderer* renderer();
+    // Times the context came back and got a new renderer (the page's diagnostics).
+    int restores() const { return restores_; }
 
 private:
     WebCanvas() = default;
+    void ContextLost();
+    void ContextRestored();
+    friend struct WebCanvasEvents;
 
     std::string selector_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     std::unique_ptr<ScreenRenderer> renderer_;
     int width_ = 0, height_ = 0;
+    int restores_ = 0;
     double cssWidth_ = 0.0, cssHeight_ = 0.0;
 };
