@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Haptics.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Resources.h"
@@ -111,6 +112,9 @@ void GameManager::OnLevelLoaded(LevelManager& level) {
 }
 
 void GameManager::OnLevelCompleted(int endingPosition, int paintPoints, float pointsMultiplier) {
+    // The results screen banks the race's points as it opens, below: the level it advances and
+    // those points are saved together, so a kill between the two cannot keep one without the other.
+    const KeyValueStore::Batch batch(KeyValueStore::Instance());
     IncrementLevelProgress();
     if (!gameUi) return;
     if (gameUi->levelCompleteUi) {

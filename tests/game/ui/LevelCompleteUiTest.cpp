@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -480,6 +481,44 @@ TEST_F(LevelCompleteScreenTest, TheCardAndTheButtonFitShortAndTallScreens) {
         EXPECT_LE(card.y + card.height, canvas->Size().y) << screenSize.y;
         EXPECT_GE(button.y, 0.0f) << screenSize.y;
     }
+}
+
+// Notes, for each write, the batch it was made in (0: none).
+class BatchRecordingStore final : public KeyValueStore {
+public:
+    std::map<std::string, int, std::less<>> batchOf;
+
+protected:
+    const Value* Find(std::string_view key) const override {
+        const auto found = values_.find(key);
+        return found == values_.end() ? nullptr : &found->second;
+    }
+    void Store(std::string_view key, Value value) override {
+        values_.insert_or_assign(std::string(key), std::move(value));
+        batchOf.insert_or_assign(std::string(key), open_ ? batches_ : 0);
+    }
+    void BeginBatch() override {
+        open_ = true;
+        ++batches_;
+    }
+    void EndBatch() override { open_ = false; }
+
+private:
+    std::map<std::string, Value, std::less<>> values_;
+    bool open_ = false;
+    int batches_ = 0;
+};
+
+TEST_F(LevelCompleteScreenTest, TheLevelAdvanceAndTheRacesPointsAreSavedTogether) {
+    auto owned = std::make_unique<BatchRecordingStore>();
+    BatchRecordingStore& store = *owned;
+    KeyValueStore::SetInstance(std::move(owned));
+    manager->OnLevelCompleted(2, 300, 1.5f);
+    ASSERT_TRUE(store.batchOf.count(PersistentKeys::CurrentLevel.name)) << "the level was not saved";
+    ASSERT_TRUE(store.batchOf.count(PersistentKeys::CurrentSkinPoints.name)) << "the points were not banked";
+    EXPECT_NE(store.batchOf[PersistentKeys::CurrentLevel.name], 0);
+    EXPECT_EQ(store.batchOf[PersistentKeys::CurrentSkinPoints.name], store.batchOf[PersistentKeys::CurrentLevel.name]);
+    EXPECT_EQ(PersistentKeys::CurrentSkinPoints.Read(), 450);
 }
 
 TEST_F(LevelCompleteScreenTest, ContinueGoesBackToTheMainMenu) {
