@@ -59,6 +59,7 @@ int Run(Engine& engine, const Options& options) {
     int result = 0;
     std::size_t reported = 0;
     double secondsWithoutRace = 0.0;
+    bool lastDrawn = false;
     for (int i = 0; frames < 0 || i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         if (robot) robot->Step(engine);
@@ -68,6 +69,7 @@ int Run(Engine& engine, const Options& options) {
         const bool draw = renderer && (options.stats || i == frames - 1 || last);
         const auto renderStart = std::chrono::steady_clock::now();
         if (draw) renderer->Render();
+        lastDrawn = draw;
         // Every frame's times are kept, so only when they are to be printed.
         if (options.stats) stats.AddFrame(MsSince(start), MsSince(renderStart), draw ? &renderer->stats() : nullptr);
         if (!robot) continue;
@@ -82,7 +84,9 @@ int Run(Engine& engine, const Options& options) {
             break;
         }
     }
-    if (renderer && frames == 0) renderer->Render();
+    // The screenshot is of the last frame stepped however the run ended (no frames at all, or a
+    // race cut short by its time limit, which the loop leaves without drawing).
+    if (renderer && !lastDrawn) renderer->Render();
 
     if (options.screenshot) {
         if (const auto error = renderer->SaveScreenshot(*options.screenshot)) {

@@ -1,7 +1,8 @@
 # Extra wiring of render_tests (included from tests/CMakeLists.txt): the app's command line, SDL
 # for the window test's own events, the game's executable for the window test to start, and the
 # window test itself, run under a virtual X display (xdotool presses the game's window there).
-target_link_libraries(render_tests PRIVATE tubeslide_app SDL2::SDL2)
+# stb_image reads back the pictures the game writes.
+target_link_libraries(render_tests PRIVATE tubeslide_app SDL2::SDL2 PkgConfig::STB)
 target_compile_definitions(render_tests PRIVATE TUBESLIDE_EXECUTABLE="$<TARGET_FILE:tubeslide>")
 add_dependencies(render_tests tubeslide)
 find_program(XVFB_RUN xvfb-run)

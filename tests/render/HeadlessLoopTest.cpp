@@ -1,0 +1,71 @@
+// The headless game's --screenshot is of the last frame stepped, however the run ends.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessLoop.h"
+#include "content/Content.h"
+#include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class HeadlessLoopTest : public EngineTest {
+protected:
+    void SetUp() override {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        previousDataDir = Paths::DataDir();
+        Paths::SetDataDir(std::filesystem::current_path() / "headless_loop_data");
+        ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        Random::InitState(1);
+        Content::Register(engine);
+    }
+    void TearDown() override {
+        KeyValueStore::SetInstance(nullptr);
+        TemplateRegistry::Clear();
+        Paths::SetDataDir(previousDataDir);
+    }
+
+    // Distinct colours (4 bits a channel) of a PNG; 0 when it cannot be read.
+    static int DistinctColours(const std::filesystem::path& png) {
+        int width = 0, height = 0, channels = 0;
+        unsigned char* rgba = stbi_load(png.string().c_str(), &width, &height, &channels, 4);
+        if (rgba == nullptr) return 0;
+        std::set<int> colours;
+        for (int i = 0; i < width * height * 4; i += 4)
+            colours.insert((rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | (rgba[i + 2] >> 4));
+        stbi_image_free(rgba);
+        return static_cast<int>(colours.size());
+    }
+
+    std::filesystem::path previousDataDir;
+};
+
+// A race stopped by its time limit leaves the loop before the frame would be drawn; the picture
+// must still show that frame, not the blank image nothing was drawn into.
+TEST_F(HeadlessLoopTest, ARaceCutShortByItsTimeLimitIsPictured) {
+    const std::filesystem::path shot = std::filesystem::current_path() / "headless_cut_short.png";
+    std::filesystem::remove(shot);
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = 1;
+    options.maxSeconds = 8.0;
+    options.screenshot = shot.string();
+    EXPECT_EQ(HeadlessLoop::Run(engine, options), 1) << "no race ends within 8 s";
+    EXPECT_GE(DistinctColours(shot), 40) << shot;
+}
+
+}  // namespace
