@@ -136,10 +136,12 @@ FinishLineTrigger& BuildFinishArea() {
     SceneObject& arch = SceneObject::Create("Arch", &area.transform());
     MeshBuilder b;
     const Color white = Color::FromHex(0xffffff), dark = Color::FromHex(0x22304a);
-    b.Box(Vec3(0.5f, 5.0f, 0.5f), dark, MeshPlace{Vec3(0.5f, 2.0f, -2.2f)});
-    b.Box(Vec3(0.5f, 5.0f, 0.5f), dark, MeshPlace{Vec3(0.5f, 2.0f, 8.2f)});
+    // The banner hangs above the chase camera's path (some 4 to 5 over the run-out), so the
+    // camera glides under it and never stops inside it when the player's slide ends.
+    b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, -2.2f)});
+    b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, 8.2f)});
     for (int i = 0; i < 12; ++i)
-        b.Box(Vec3(0.5f, 0.9f, 0.92f), i % 2 ? white : dark, MeshPlace{Vec3(0.5f, 4.6f, -2.0f + 0.92f * i)});
+        b.Box(Vec3(0.5f, 0.9f, 0.92f), i % 2 ? white : dark, MeshPlace{Vec3(0.5f, 8.1f, -2.0f + 0.92f * i)});
     MeshRenderer& archRenderer = arch.AddComponent<MeshRenderer>();
     archRenderer.mesh = b.Build("FinishArch");
     archRenderer.SetSharedMaterial(Lit(Color::White(), "FinishArch"));
