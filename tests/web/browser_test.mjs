@@ -43,6 +43,10 @@ const kPaintingMs = 500;
 const kPaintingFrames = 8;
 // The share of the picture's lower half the paint must cover then (the rider alone is ~1%).
 const kPaintShare = 0.05;
+// A picture that shows the game: this many colours at least, and this share of its lower half
+// the tube's pale grey-white.
+const kMinColours = 40;
+const kMinTubeShare = 0.05;
 // Pictures taken before giving up on seeing the paint.
 const kShotAttempts = 5;
 
@@ -230,14 +234,14 @@ async function shootUntil(page, shows) {
   }
 }
 
-const showsTrack = (picture) => picture.colours >= 40 && picture.tubeShare >= 0.05;
+const showsTrack = (picture) => picture.colours >= kMinColours && picture.tubeShare >= kMinTubeShare;
 
 // Not blank, the track below the middle, and the rider's fresh paint on it.
 function checkTrackShown({ width, height, colours, tubeShare, paintShare }) {
   console.log(`web test: screenshot ${width}x${height}, ${colours} colours; of the lower half ` +
               `${(tubeShare * 100).toFixed(1)}% tube, ${(paintShare * 100).toFixed(1)}% paint`);
-  check(colours >= 40, `the screenshot is nearly blank (${colours} colours)`);
-  check(tubeShare >= 0.05, `the screenshot shows no track (${(tubeShare * 100).toFixed(1)}% tube-coloured below the middle)`);
+  check(colours >= kMinColours, `the screenshot is nearly blank (${colours} colours)`);
+  check(tubeShare >= kMinTubeShare, `the screenshot shows no track (${(tubeShare * 100).toFixed(1)}% tube-coloured below the middle)`);
   check(paintShare >= kPaintShare, `the screenshot shows no paint (${(paintShare * 100).toFixed(1)}% below the middle)`);
 }
 
