@@ -4,8 +4,11 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "game/camera/GameCamera.h"
 #include "game/flow/PersistentKeys.h"
+#include "game/race/LevelManager.h"
 #include "support/LogCapture.h"
 #include "support/UiFixture.h"
 
@@ -194,6 +197,46 @@ TEST_F(GameManagerTest, ScreenFlowRows) {
         engine.DestroyNow(m.sceneObject());
         engine.DestroyNow(gameUi->sceneObject());
         GameManager::Instance = nullptr;
+    }
+}
+
+TEST_F(GameManagerTest, ALoadedLevelLendsItsCameraAndOnlyPlayedLevelsCheckForTheBonusBanner) {
+    constexpr int kStep = GameManager::BONUS_LEVEL_STEP;
+    const struct {
+        int levelProgress;
+        int levelNumber;
+        bool banner;
+    } cases[] = {
+        {0, 0, false},         // the tutorial never asks, though 0 divides by any step
+        {0, kStep, false},     // the progress decides whether to ask
+        {3, 3, false},         {3, 0, true},  // the level's own number is the one divided
+        {kStep, kStep, true},  {1, kStep, true},
+    };
+    GameManager& m = Start();
+    Frames(1);
+    Text& top = *gameUi->doubleText1->GetComponent<Text>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "progress " << c.levelProgress << ", level " << c.levelNumber);
+        top.SetText("");
+        gameUi->doubleText1->sceneObject().SetActive(false);
+        gameUi->SetCam(nullptr);
+        engine.BeginConstruction();
+        SceneObject& camObject = SceneObject::Create("GameCamera");
+        Camera& camera = camObject.AddComponent<Camera>();
+        GameCamera& chase = camObject.AddComponent<GameCamera>();
+        chase.cam = &camera;
+        LevelManager& level = SceneObject::Create("LevelManager").AddComponent<LevelManager>();
+        level.cam = &chase;
+        level.LevelNumber = c.levelNumber;
+        engine.EndConstruction();
+
+        m.LevelProgress = c.levelProgress;
+        m.OnLevelLoaded(level);
+        EXPECT_EQ(gameUi->cam(), &camera) << "floating texts are placed with the level's camera";
+        EXPECT_EQ(top.text() == "BONUS", c.banner);
+        EXPECT_EQ(gameUi->doubleText1->sceneObject().activeSelf(), c.banner);
+        engine.DestroyNow(level.sceneObject());
+        engine.DestroyNow(camObject);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -83,6 +84,23 @@ protected:
         return out;
     }
 
+    // What the build has made so far: pieces, splits, floor slabs, coins, and whether the finish
+    // area is out.
+    std::string Made() const {
+        return "pieces " + std::to_string(Pieces().size()) + ", splits " +
+               std::to_string(Named("SplitEnter").size() + Named("SplitExit").size()) + ", floors " +
+               std::to_string(Named("BaseFloor").size()) + ", coins " + std::to_string(Named("Coin").size()) +
+               (finish->sceneObject().activeSelf() ? ", finish" : "");
+    }
+    // Seeds the generator so that the next coin attempt places a row.
+    static void SeedForACoinRow(unsigned seed = 1) {
+        for (;; ++seed) {
+            Random::InitState(seed);
+            if (Random::Value() < 0.15f) break;
+        }
+        Random::InitState(seed);
+    }
+
     LevelLoader* loader = nullptr;
     FinishLineTrigger* finish = nullptr;
     Fog* fog = nullptr;
@@ -138,6 +156,74 @@ TEST_F(LevelLoaderTest, SplitsWhereTheLaneCountChanges) {
     EXPECT_EQ(Pieces().size(), 9u);
 }
 
+TEST_F(LevelLoaderTest, EachPieceTakesItsFramesAndASplitOneMore) {
+    // Four lanes, one lane, four lanes: frame by frame from the call (whose first step runs at
+    // once), three frames a piece and one for each split.
+    const char* const frames[] = {
+        "pieces 1, splits 0, floors 0, coins 0",          // lane 0 of the first piece
+        "pieces 1, splits 0, floors 0, coins 0",
+        "pieces 4, splits 0, floors 0, coins 0",          // lanes 1 to 3 in one frame
+        "pieces 4, splits 1, floors 1, coins 0",          // its floor, then the split
+        "pieces 5, splits 1, floors 1, coins 0",          // the single-lane piece
+        "pieces 5, splits 1, floors 1, coins 0",
+        "pieces 5, splits 1, floors 1, coins 0",
+        "pieces 5, splits 2, floors 2, coins 0",
+        "pieces 6, splits 2, floors 2, coins 0",
+        "pieces 6, splits 2, floors 2, coins 0",
+        "pieces 9, splits 2, floors 2, coins 0",
+        "pieces 9, splits 2, floors 3, coins 0, finish",
+    };
+    LevelData data;
+    data.Segments = {SegmentData(&straight, false), SegmentData(&wide, true), SegmentData(&straight, false)};
+    loader->LoadLevel(data);
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        EXPECT_EQ(Made(), frames[i]) << "frame " << i;
+        Frames(1);
+    }
+    EXPECT_TRUE(loader->IsBuilt());
+
+    // A coin row's rays go down five frames after the lane-0 piece they aim at was made: two
+    // before the attempt, three inside the coin routine.
+    for (SceneObject* o : engine.objects())
+        if (o != nullptr && o != &loader->sceneObject() && o->transform().parent() == nullptr &&
+            o != &finish->sceneObject() && o != &fog->sceneObject())
+            engine.Destroy(*o);
+    Frames(1);
+    SeedForACoinRow();
+    data.AllowCoins = true;
+    data.Segments = {SegmentData(&straight, false)};
+    loader->LoadLevel(data);
+    const int coinsAt[] = {0, 0, 0, 0, 0, 5};
+    for (std::size_t i = 0; i < std::size(coinsAt); ++i) {
+        EXPECT_EQ(Named("Coin").size(), static_cast<std::size_t>(coinsAt[i])) << "frame " << i;
+        Frames(1);
+    }
+}
+
+TEST_F(LevelLoaderTest, ACoinRowStartsUpToFiveUnitsInAndSpacesItsCoinsTwoApart) {
+    LevelSegment& piece = loader->CreateLevelSegment(Piece("Long", Vec3(20, 0, 0), 1.6f), Vec3(0, 0, 0));
+    Frames(2);
+    float nearest = 5.0f;
+    float farthest = 0.0f;
+    for (unsigned row = 0; row < 60; ++row) {
+        SeedForACoinRow(1 + 1000 * row);
+        loader->AttemptAddingCoinsToSegment(piece);
+        Frames(3);
+        std::vector<float> xs;
+        for (const SceneObject* c : Named("Coin")) xs.push_back(c->transform().position().x);
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), 5u) << "row " << row;
+        for (std::size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(xs[k], xs[0] + 2.0f * static_cast<float>(k), 1e-4f);
+        EXPECT_GE(xs[0], 0.0f);
+        EXPECT_LE(xs[0], 5.0f);
+        nearest = std::min(nearest, xs[0]);
+        farthest = std::max(farthest, xs[0]);
+        for (SceneObject* c : Named("Coin")) engine.DestroyNow(*c);
+    }
+    EXPECT_LT(nearest, 0.5f) << "rows start anywhere from the piece's start...";
+    EXPECT_GT(farthest, 4.5f) << "...to five units in";
+}
+
 TEST_F(LevelLoaderTest, CoinsOnlyWhereAllowedAndOnTheFloor) {
     std::vector<SegmentData> many(30, SegmentData(&straight, false));
     Build(many, false);
@@ -189,6 +275,59 @@ TEST_F(LevelLoaderTest, DecorationsGoToTheChosenSideAndStopWhenOneDoesNotFit) {
     loader->setDressings = {tooLong};
     loader->PopulateSetDressingPrefabs(0.0f, 5.5f, 0.0f);
     EXPECT_TRUE(Named("Tree").empty()) << "5 units after a 1-unit margin passes a 5.5-unit piece";
+}
+
+TEST_F(LevelLoaderTest, DecorationsKeepTheirGapSideOffsetAndYaw) {
+    // The template leans 10 degrees and faces 30 degrees round; an item that does not face the
+    // track keeps both, one that does takes its side's yaw. The offset widens the gap to the
+    // track on either side.
+    const struct {
+        float rightChance;
+        bool faceCenter;
+        float offset;
+        float z;
+        float yaw;
+    } cases[] = {
+        {0.0f, false, 1.5f, 10.5f, 30.0f},  {1.0f, false, 1.5f, -3.5f, 30.0f},
+        {0.0f, true, -0.5f, 8.5f, 90.0f},   {1.0f, true, -0.5f, -1.5f, -90.0f},
+    };
+    const Template leaning{"Bush", [](SceneObject& root) {
+                               root.transform().SetRotation(Math::EulerToQuat(Vec3(10.0f, 30.0f, 0.0f)));
+                           }};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "right " << c.rightChance << ", faceCenter " << c.faceCenter);
+        LevelLoader::SetDressing bush;
+        bush.prefab = leaning;
+        bush.distanceAllowed = 2.0f;
+        bush.faceCenter = c.faceCenter;
+        bush.zOffsetRange = Vec2(c.offset, c.offset);
+        bush.rotationRange = Vec2(0, 0);
+        loader->setDressings = {bush};
+        loader->setDressingRightSpawnChance = c.rightChance;
+        loader->PopulateSetDressingPrefabs(100.0f, 700.0f, 0.0f);
+        auto bushes = Named("Bush");
+        ASSERT_GE(bushes.size(), 100u);
+        std::sort(bushes.begin(), bushes.end(), [](const SceneObject* a, const SceneObject* b) {
+            return a->transform().position().x < b->transform().position().x;
+        });
+        EXPECT_NEAR(bushes.front()->transform().position().x, 102.0f, 1e-4f) << "one unit in, then half an item";
+        float smallest = 10.0f;
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < bushes.size(); ++i) {
+            const Transform& t = bushes[i]->transform();
+            EXPECT_NEAR(t.position().z, c.z, 1e-4f);
+            EXPECT_NEAR(Math::Angle(t.rotation(), Math::EulerToQuat(Vec3(10.0f, c.yaw, 0.0f))), 0.0f, 0.1f);
+            if (i == 0) continue;
+            const float gap = t.position().x - bushes[i - 1]->transform().position().x - 2.0f;
+            EXPECT_GE(gap, 1.0f - 1e-3f);
+            EXPECT_LE(gap, 4.0f + 1e-3f);
+            smallest = std::min(smallest, gap);
+            largest = std::max(largest, gap);
+        }
+        EXPECT_LT(smallest, 1.2f) << "gaps run from 1 unit...";
+        EXPECT_GT(largest, 3.8f) << "...to 4 units";
+        for (SceneObject* b : bushes) engine.DestroyNow(*b);
+    }
 }
 
 TEST_F(LevelLoaderTest, FogGoesBelowTheLowestPointAndOnlyEverSinks) {

@@ -79,6 +79,24 @@ TEST_F(TubePainterTest, TheVeryEndFoldsOntoTheLastCell) {
     EXPECT_EQ(p.Paint(At(19), At(19), kRed), 0) << "the same cell";
 }
 
+TEST_F(TubePainterTest, ATrackPositionFallsInTheCellItHasReached) {
+    // N = 20 on a 4-unit piece: cell i spans x from i / 5 to (i + 1) / 5, and a position is in
+    // the cell it has reached, never the next one, however close it is to that one's edge.
+    const struct {
+        float x;
+        int cell;
+    } cases[] = {
+        {0.0f, 0},     {0.199f, 0},  {0.78f, 3},    {0.999f, 4}, {1.0f, 5},
+        {1.001f, 5},   {2.0f, 10},   {2.1999f, 10}, {3.0f, 15},  {3.999f, 19},
+    };
+    for (const auto& c : cases) {
+        TubePainter& p = Piece(4.0f);
+        ASSERT_EQ(p.Paint(Vec3(c.x, 0, 0), Vec3(c.x, 0, 0), kRed), 1) << c.x;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(TubePainter::SameColor(Cell(p, i), kRed), i == c.cell) << "x " << c.x << ", cell " << i;
+    }
+}
+
 TEST_F(TubePainterTest, PaintingBackwardsCoversTheSameCells) {
     TubePainter& p = Piece(4.0f);
     EXPECT_EQ(p.Paint(At(9), At(4), kBlue), 6);
