@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/collection/SkinColorManager.h"
+#include "game/level/LevelLoader.h"
 #include "game/flow/GameManager.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
@@ -164,7 +165,8 @@ void RobotPlayer::Ride(Engine& engine) {
         current_ = RaceResult{};
         current_.level = level->LevelNumber;
         current_.scene = engine.scenes().ActiveSceneName();
-        current_.description = GameManager::LevelDataPathFor(level->LevelNumber);
+        // The description the level was built from, as its loader holds it: empty when none loaded.
+        current_.description = level->levelLoader ? level->levelLoader->levelData.source : std::string();
         current_.riders = static_cast<int>(level->avatars.size());
         return;
     }

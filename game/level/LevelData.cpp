@@ -11,6 +11,7 @@ std::optional<LevelData> LevelData::FromJson(const nlohmann::json& json, const s
         return std::nullopt;
     }
     LevelData data;
+    data.source = path;
     if (const auto it = json.find("AllowCoins"); it != json.end()) {
         if (it->is_boolean()) data.AllowCoins = it->get<bool>();
         else Log::Error("level description " + path + ": AllowCoins is not true or false; coins stay allowed");

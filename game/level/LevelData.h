@@ -21,6 +21,8 @@ struct SegmentData {
 struct LevelData {
     bool AllowCoins = true;
     std::vector<SegmentData> Segments;
+    std::string source;  // the asset it was read from, so a report names what was built
+
 
     // Entries naming an unknown piece, or malformed entries, are reported (file and piece) and
     // skipped; a document that is not an object yields nothing.
