@@ -63,15 +63,19 @@ protected:
         KeyValueStore::SetInstance(nullptr);
     }
 
-    // Builds the splash scene now; its presentation starts in the next frame.
-    QuillbrookSplashScreen& OpenSplash() {
+    // Builds the splash scene now; its presentation starts in the next frame. Call it inside
+    // ASSERT_NO_FATAL_FAILURE: a test goes on only with a splash to look at.
+    void OpenSplash() {
         engine.scenes().LoadScene(0);
         engine.scenes().ProcessPendingLoad();
         splash = engine.FindObjectOfType<QuillbrookSplashScreen>();
-        return *splash;
+        ASSERT_TRUE(splash) << "the splash scene has its component";
+        ASSERT_TRUE(splash->logo && splash->text && splash->fade && splash->gdprContainer) << "and its references";
     }
 
-    bool PanelShown() const { return splash && splash->gdprContainer->activeSelf(); }
+    // False once the splash has gone (its scene replaced), so a test that wrongly left it fails
+    // instead of reading a destroyed component.
+    bool PanelShown() const { return splash && splash->gdprContainer && splash->gdprContainer->activeSelf(); }
 
     void Click(const char* buttonName) {
         Button* button = nullptr;
@@ -86,7 +90,7 @@ protected:
         Frames(1);
     }
 
-    QuillbrookSplashScreen* splash = nullptr;
+    Ref<QuillbrookSplashScreen> splash;  // empty once its scene is gone
     int mainBuilds = 0;
     std::vector<std::string> openedUrls;
 };
@@ -104,7 +108,7 @@ TEST_F(SplashTest, StoredConsentDecidesBetweenMainAndThePanel) {
         mainBuilds = 0;
         const std::string row = c.stored ? std::to_string(*c.stored) : "absent";
 
-        OpenSplash();
+        ASSERT_NO_FATAL_FAILURE(OpenSplash());
         Seconds(3.9f);
         EXPECT_FALSE(PanelShown()) << row;
         EXPECT_EQ(mainBuilds, 0) << row << ": nothing follows before the 4 s are over";
@@ -120,11 +124,13 @@ TEST_F(SplashTest, StoredConsentDecidesBetweenMainAndThePanel) {
 }
 
 TEST_F(SplashTest, PresentationFollowsItsTimeline) {
-    QuillbrookSplashScreen& s = OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
+    const QuillbrookSplashScreen& s = *splash;
     const Color logoColor = s.logo->color;
     const Vec3 logoPosition = s.logo->transform().position();
     const Vec3 textEnd = s.text->transform().position();
     Frames(1);  // Start: the set-up, and t = 0 of the presentation
+    ASSERT_TRUE(splash);
 
     EXPECT_FALSE(s.gdprContainer->activeSelf());
     EXPECT_EQ(s.logo->color, Color(logoColor.r, logoColor.g, logoColor.b, 0.0f)) << "alpha only, colour kept";
@@ -154,6 +160,7 @@ TEST_F(SplashTest, PresentationFollowsItsTimeline) {
         const int frame = static_cast<int>(row.time / dt + 0.5f);
         Frames(frame - framesDone);
         framesDone = frame;
+        ASSERT_TRUE(splash) << "the splash is still up at t=" << row.time;
         const float tolerance = 0.005f;  // frame stepping is exact; this is float rounding
         EXPECT_NEAR(s.fade->color.a, row.fade, tolerance) << "t=" << row.time;
         EXPECT_NEAR(s.logo->color.a, row.logo, tolerance) << "t=" << row.time;
@@ -165,15 +172,17 @@ TEST_F(SplashTest, PresentationFollowsItsTimeline) {
 }
 
 TEST_F(SplashTest, PanelScalesInWithOvershoot) {
-    QuillbrookSplashScreen& s = OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Frames(1);
-    while (!s.gdprContainer->activeSelf() && Time::time() < 5.0f) Frames(1);
-    ASSERT_TRUE(s.gdprContainer->activeSelf());
+    while (splash && !PanelShown() && Time::time() < 5.0f) Frames(1);
+    ASSERT_TRUE(PanelShown());
+    const QuillbrookSplashScreen& s = *splash;
     EXPECT_NEAR(Time::time(), 4.0f + 1.0f / 60.0f, 2.5f / 60.0f);
     EXPECT_LT(s.gdprContainer->transform().localScale().x, 0.1f);
     float largest = 0.0f;
     for (int i = 0; i < 40; ++i) {
         Frames(1);
+        ASSERT_TRUE(splash);
         largest = std::max(largest, s.gdprContainer->transform().localScale().x);
     }
     EXPECT_GT(largest, 1.05f) << "out-back passes the target before settling";
@@ -181,7 +190,7 @@ TEST_F(SplashTest, PanelScalesInWithOvershoot) {
 }
 
 TEST_F(SplashTest, AcceptingStoresConsentAndOpensMainThenLaterRunsSkipThePanel) {
-    OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Seconds(4.7f);
     ASSERT_TRUE(PanelShown());
     Click("AcceptButton");
@@ -190,14 +199,14 @@ TEST_F(SplashTest, AcceptingStoresConsentAndOpensMainThenLaterRunsSkipThePanel) 
     EXPECT_EQ(engine.scenes().ActiveSceneName(), "Main");
 
     // The next run, same store.
-    OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Seconds(4.2f);
     EXPECT_EQ(mainBuilds, 2);
     EXPECT_TRUE(openedUrls.empty());
 }
 
 TEST_F(SplashTest, PrivacyPolicyOpensTheSetPageEachTimeAndStoresNothing) {
-    OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Seconds(4.7f);
     ASSERT_TRUE(PanelShown());
     for (int i = 0; i < 3; ++i) Click("PrivacyPolicyButton");
@@ -214,6 +223,7 @@ TEST_F(SplashTest, PrivacyPolicyOpensTheSetPageEachTimeAndStoresNothing) {
     // With no browser installed (headless) the address is only logged.
     QuillbrookSplashScreen::SetUrlOpener(nullptr);
     LogCapture log;
+    ASSERT_TRUE(splash);
     splash->_OnPrivacyPolicyClicked();
     ASSERT_EQ(log.infos.size(), 1u);
     EXPECT_NE(log.infos[0].find(kShippedPrivacyPolicyUrl), std::string::npos);
@@ -255,7 +265,7 @@ TEST(PrivacyPolicySetting, IsReadFromTheSettingsAndABrokenOneIsReported) {
 
 TEST_F(SplashTest, WithoutASettingThePrivacyButtonSaysSoOnceAndDoesNothing) {
     ScratchResources resources;  // holds no settings
-    OpenSplash();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Seconds(4.7f);
     ASSERT_TRUE(PanelShown());
     LogCapture log;

@@ -32,6 +32,7 @@ TEST_F(LevelDataTest, ReadsPiecesInOrderWithTheirLaneFlags) {
     EXPECT_EQ(data->Segments[1].segment, TemplateRegistry::Find("Funnel"));
     EXPECT_TRUE(data->Segments[1].singleLane);
     EXPECT_FALSE(data->Segments[2].singleLane);
+    EXPECT_EQ(data->source, "LevelData/Level_1") << "reports name what was built";
 }
 
 TEST_F(LevelDataTest, UnknownOrMalformedEntriesAreReportedAndSkipped) {
