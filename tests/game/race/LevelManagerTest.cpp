@@ -305,6 +305,38 @@ TEST_F(LevelManagerTest, TheFirstPressStartsTheRaceAndPressesThePlayerOnce) {
     EXPECT_FLOAT_EQ(gameUi->hudUi->progressFill->fillAmount(), player->transform().position().x / kFinishX);
 }
 
+TEST_F(LevelManagerTest, TheHudFollowsTheScoreEveryFrameAndKeepsTheProgressOnceThePlayerHasCrossed) {
+    BuildMain(2);
+    BuildLevel();
+    Frames(1);
+    gameUi->_OnInputDown();
+    const HudUi& hud = *gameUi->hudUi;
+    // Before and after the player crosses the line: where the player is put, the score it has,
+    // and the progress the bar then shows.
+    const struct {
+        bool crossed;
+        float x;
+        int score;
+        float progress;
+    } frames[] = {
+        {false, 20.0f, 3, 0.2f},  {false, 40.0f, 250, 0.4f}, {false, 41.0f, 251, 0.41f},
+        {true, 45.0f, 1234, 0.41f}, {true, 90.0f, 1300, 0.41f}, {true, 99.0f, 7, 0.41f},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "x " << f.x << ", score " << f.score);
+        if (f.crossed && !player->FinishedRace()) player->OnFinishLineCrossed();
+        BodyOf(*player).SetPosition(Vec3(f.x, 0.3f, -2.0f));
+        BodyOf(*player).SetVelocity(Vec3(0.0f));
+        // Two frames, a new score in each: the rider's visual root reaches x in the first.
+        for (const int score : {f.score - 1, f.score}) {
+            AvatarProbe::SetPaintScore(*player, score);
+            Frames(1);
+            EXPECT_EQ(hud.paintScore->text(), NumberFormat::Current().N0(score));
+        }
+        EXPECT_NEAR(hud.progressFill->fillAmount(), f.progress, 2e-3f);
+    }
+}
+
 TEST_F(LevelManagerTest, FinishedRidersKeepTheirPlaceAndKnockedOutRidersRankLastByX) {
     BuildMain(1);
     BuildLevel(5.0f, {30.0f, 20.0f, 10.0f});

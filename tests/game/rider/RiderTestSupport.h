@@ -40,6 +40,7 @@ struct AvatarProbe {
     static bool PoweredUp(const Avatar& a) { return a.isPoweredUp; }
     static float PowerTime(const Avatar& a) { return a.powerTime; }
     static float RotationLockTime(const Avatar& a) { return a.rotationLockTime; }
+    static void SetPaintScore(Avatar& a, int score) { a.paintScore_ = score; }
 };
 
 // Sets a body's velocity in its own Update, which runs before the rider's (it was created
