@@ -83,6 +83,9 @@ TEST_F(AvatarMovementTest, AReleaseJumpsOnlyWithinTheGraceAfterLeavingTheFloor) 
         {0.0f, 0.0f, true},
         {0.1f, 0.0f, true},
         {0.1f, 4.0f, true},  // already rising: the jump adds on top
+        {0.18f, 0.0f, true},
+        {0.22f, 0.0f, false},
+        {0.25f, 0.0f, false},
         {0.3f, 0.0f, false},
     };
     for (const auto& c : cases) {
@@ -179,6 +182,46 @@ TEST_F(AvatarMovementTest, DragFollowsInputClimbPowerAndFinish) {
         local.StepFrame(kStep);
         EXPECT_FLOAT_EQ(BodyOf(a).drag(), c.drag) << c.name;
         EXPECT_FLOAT_EQ(BodyOf(a).angularDrag(), c.drag) << c.name << ": angular drag follows";
+    }
+}
+
+TEST_F(AvatarMovementTest, AFinishedRiderIsNeverPushedAndSparksOnAnyFloor) {
+    // The floor here carries no painter, so nothing painted can light the sparks.
+    const struct {
+        const char* name;
+        bool onFloor;
+        bool finished;
+        bool held;
+        bool pushed;
+        bool sparks;
+    } cases[] = {
+        {"riding, held, on the floor", true, false, true, true, false},
+        {"riding, held, in the air", false, false, true, true, false},
+        {"finished, held, on the floor", true, true, true, false, true},
+        {"finished, released, on the floor", true, true, false, false, true},
+        {"finished, held, in the air", false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        Engine local;
+        PhysicsWorld::For(local);
+        VelocitySetter& setter = Setter();
+        SceneObject* floor = c.onFloor ? &FlatFloor() : nullptr;
+        Avatar& a = Rider(Vec3(0, c.onFloor ? 0.31f : 50.0f, 0));
+        StepFor(local, 0.3f);
+        BodyOf(a).SetUseGravity(c.onFloor);
+        setter.body = BodyOf(a);
+        setter.velocity = Vec3(3, 0, 0);
+        setter.armed = true;
+        if (c.finished) a.OnFinishLineCrossed();
+        if (c.held) a.InputDown();
+        StepFor(local, 0.1f);
+        ASSERT_EQ(AvatarProbe::TouchingFloor(a), c.onFloor) << c.name;
+        EXPECT_EQ(BodyOf(a).velocity().x > 3.0f, c.pushed) << c.name << ": " << BodyOf(a).velocity().x;
+        EXPECT_EQ(a.board->grindParticle->isPlaying(), c.sparks) << c.name;
+        if (!floor) continue;
+        floor->SetActive(false);
+        local.StepFrame(1.0f / 60.0f);
+        EXPECT_FALSE(a.board->grindParticle->isPlaying()) << c.name << ": off the floor they stop at once";
     }
 }
 
