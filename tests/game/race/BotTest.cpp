@@ -66,18 +66,26 @@ std::vector<float> Draws(std::uint64_t seed, int n) {
 }
 
 TEST_F(BotTest, AMovingRiderIsHeldHalfASecondPlusEachHoldThenReleasedForEachPause) {
-    Bot& bot = AirborneBot(5.0f);
-    Frames(1);
-    const std::vector<float> r = Draws(7, 5);  // start delay, hold, pause, hold, pause
-    const std::vector<PressRun> runs = Drive(bot, 0.5f + 5.0f * r[1] + r[2] + 5.0f * r[3] + 0.2f);
-    ASSERT_GE(runs.size(), 4u);
-    const float tolerance = 2.5f * kFrame;
-    EXPECT_FALSE(runs[0].pressed);
-    EXPECT_NEAR(runs[0].seconds, 0.1f * r[0], tolerance);
-    EXPECT_TRUE(runs[1].pressed);
-    EXPECT_NEAR(runs[1].seconds, 0.5f + 5.0f * r[1], tolerance);
-    EXPECT_NEAR(runs[2].seconds, r[2], tolerance);
-    EXPECT_NEAR(runs[3].seconds, 5.0f * r[3], tolerance);
+    // A rider that only creeps is moving all the same: stuck is below a thousandth of a unit
+    // a second.
+    for (const float speed : {5.0f, 0.005f}) {
+        SCOPED_TRACE(speed);
+        Bot& bot = AirborneBot(speed);
+        Frames(1);
+        const std::vector<float> r = Draws(7, 5);  // start delay, hold, pause, hold, pause
+        const std::vector<PressRun> runs = Drive(bot, 0.5f + 5.0f * r[1] + r[2] + 5.0f * r[3] + 0.2f);
+        ASSERT_GE(runs.size(), 4u);
+        const float tolerance = 2.5f * kFrame;
+        EXPECT_FALSE(runs[0].pressed);
+        EXPECT_NEAR(runs[0].seconds, 0.1f * r[0], tolerance);
+        EXPECT_TRUE(runs[1].pressed);
+        EXPECT_NEAR(runs[1].seconds, 0.5f + 5.0f * r[1], tolerance);
+        EXPECT_NEAR(runs[2].seconds, r[2], tolerance);
+        EXPECT_NEAR(runs[3].seconds, 5.0f * r[3], tolerance);
+        bot.Stop();
+        engine.DestroyNow(PhysicsObject(*bot.avatar));
+        engine.DestroyNow(bot.sceneObject());
+    }
 }
 
 TEST_F(BotTest, AStuckRiderIsReleasedAtOnceAndStartsOverWithAFreshHalfSecondHold) {
