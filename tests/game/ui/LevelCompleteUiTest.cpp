@@ -285,23 +285,37 @@ TEST_F(LevelCompleteUiTest, FirstPlaceRevealsInTimeAndBanksTheMultipliedPoints) 
     EXPECT_TRUE(announced.empty());
 }
 
-TEST_F(LevelCompleteUiTest, FourthPlaceShowsNoMedalAndComesHalfASecondSooner) {
+struct MedalCase {
+    int place;
+    bool medal;
+};
+
+class LevelCompleteMedalTest : public LevelCompleteUiTest, public ::testing::WithParamInterface<MedalCase> {};
+
+// Third place is the last to reveal its medal; from fourth on there is none and the rest of the
+// sequence comes half a second sooner.
+TEST_P(LevelCompleteMedalTest, ThirdPlaceRevealsTheMedalFourthShowsNoneAndComesHalfASecondSooner) {
+    const MedalCase c = GetParam();
+    const float sooner = c.medal ? 0.0f : 0.5f;
     Manager(0);
-    Open(4, 100, 1.0f);
+    Open(c.place, 100, 1.0f);
     After(3.0f);
-    EXPECT_TRUE(Active(screen->noMedalText));
-    EXPECT_EQ(screen->medal->color, Color::Black()) << "the silhouette stays";
-    EXPECT_FALSE(screen->confetti->isPlaying());
-    At(3.45f);
+    EXPECT_EQ(Active(screen->noMedalText), !c.medal);
+    EXPECT_EQ(screen->medal->color, c.medal ? Color::White() : Color::Black()) << "revealed, or the silhouette stays";
+    EXPECT_EQ(screen->confetti->isPlaying(), c.medal);
+    At(3.95f - sooner);
     EXPECT_FALSE(Active(screen->paintScoreTitleText));
-    After(3.5f);
+    After(4.0f - sooner);
     EXPECT_TRUE(Active(screen->paintScoreTitleText));
-    At(5.95f);
+    At(6.45f - sooner);
     EXPECT_FALSE(ButtonShown());
-    After(6.0f);
+    After(6.5f - sooner);
     EXPECT_TRUE(ButtonShown());
     EXPECT_EQ(Score(), "100");
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, LevelCompleteMedalTest, ::testing::Values(MedalCase{3, true}, MedalCase{4, false}),
+                         [](const auto& info) { return "Place" + std::to_string(info.param.place); });
 
 TEST_F(LevelCompleteUiTest, TheContinueButtonWaitsForTheUnlock) {
     const struct {
