@@ -35,6 +35,12 @@ void Erase(std::vector<ColliderImpl*>& list, const ColliderImpl* c) {
 
 btTransform TransformPose(const Transform& t) { return ToBt(t.position(), t.rotation()); }
 
+// Equal up to the rounding of recomputing a pose from transforms.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < btScalar(1e-10) &&
+           btFabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-6);
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl()
@@ -475,9 +481,12 @@ void WorldImpl::ReadMovedColliders() {
             RebuildCollider(c, wanted != c.body);
         } else if (c.body && Contains(c.body->solids, &c)) {
             BodyImpl& b = *c.body;
+            const btTransform before = c.localPose;
             c.localPose = LocalPose(c, b);
             const auto child = std::find(b.children.begin(), b.children.end(), &c);
-            if (b.compound && child != b.children.end())
+            if (SamePose(before, c.localPose))
+                ;  // only the body was moved: its shape is as it was
+            else if (b.compound && child != b.children.end())
                 b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), c.localPose);
             else
                 ShapeChanged(b);
