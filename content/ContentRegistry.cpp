@@ -1,16 +1,21 @@
 #include "content/Content.h"
 
+#include "content/audio/GameSounds.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/MainScene.h"
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TrackObjectTemplates.h"
 #include "content/track/TrackPieces.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Content {
 
 void Register(Engine& engine) {
+    // The sounds are synthesised on a worker while the splash shows, so the main scene's first
+    // frame finds them made (without threads it makes them itself, as before).
+    WorkerPool::Post([] { GameSounds::All(); });
     TrackObjectTemplates::RegisterAll();
     TrackPieces::RegisterAll();
     engine.scenes().SetBuildList({

@@ -51,6 +51,7 @@ void RigidBody::SetMass(float mass) {
     }
     mass_ = mass;
     impl_->ApplyMass();
+    impl_->Wake();
 }
 
 Vec3 RigidBody::velocity() const { return ToVec3(impl_->body->getLinearVelocity()); }
@@ -58,6 +59,7 @@ Vec3 RigidBody::velocity() const { return ToVec3(impl_->body->getLinearVelocity(
 void RigidBody::SetVelocity(Vec3 velocity) {
     if (!CheckFinite("SetVelocity", velocity, *this)) return;
     impl_->body->setLinearVelocity(ToBt(velocity) * impl_->body->getLinearFactor());
+    impl_->Wake();
 }
 
 Vec3 RigidBody::angularVelocity() const { return ToVec3(impl_->body->getAngularVelocity()); }
@@ -65,6 +67,7 @@ Vec3 RigidBody::angularVelocity() const { return ToVec3(impl_->body->getAngularV
 void RigidBody::SetAngularVelocity(Vec3 radiansPerSecond) {
     if (!CheckFinite("SetAngularVelocity", radiansPerSecond, *this)) return;
     impl_->body->setAngularVelocity(ToBt(radiansPerSecond) * impl_->body->getAngularFactor());
+    impl_->Wake();
 }
 
 Vec3 RigidBody::GetPointVelocity(Vec3 worldPoint) const {
@@ -91,6 +94,7 @@ void RigidBody::SetAngularDrag(float drag) {
 void RigidBody::SetUseGravity(bool use) {
     useGravity_ = use;
     impl_->ApplyGravity(impl_->world ? impl_->world->gravity() : kDefaultGravity);
+    impl_->Wake();
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
@@ -104,7 +108,17 @@ void RigidBody::SetKinematic(bool kinematic) {
 void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
     constraints_ = constraints & RigidBodyConstraints::FreezeAll;
     impl_->ApplyConstraints();
+    impl_->Wake();
 }
+
+void RigidBody::SetCanSleep(bool canSleep) {
+    canSleep_ = canSleep;
+    impl_->ApplySleep();
+}
+
+bool RigidBody::isSleeping() const { return impl_->Sleeping(); }
+
+void RigidBody::WakeUp() { impl_->Wake(); }
 
 void RigidBody::SetContinuousCollision(bool on) {
     continuous_ = on;
@@ -114,6 +128,7 @@ void RigidBody::SetContinuousCollision(bool on) {
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (!CheckFinite("AddForce", force, *this) || kinematic_) return;
     btRigidBody& b = *impl_->body;
+    if (force != Vec3(0.0f)) impl_->Wake();
     switch (mode) {
         case ForceMode::Force: impl_->force += force; break;
         case ForceMode::Acceleration: impl_->acceleration += force; break;
@@ -125,6 +140,7 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!CheckFinite("AddTorque", torque, *this) || kinematic_) return;
     btRigidBody& b = *impl_->body;
+    if (torque != Vec3(0.0f)) impl_->Wake();
     switch (mode) {
         case ForceMode::Force: impl_->torque += torque; break;
         case ForceMode::Acceleration: impl_->angularAcceleration += torque; break;
@@ -165,6 +181,7 @@ void RigidBody::Move(Vec3 position, Quat rotation, bool sweep) {
         Log::Error("RigidBody.SetRotation on " + name() + ": the rotation must be finite and non-zero");
         return;
     }
+    impl_->Wake();
     if (impl_->world) impl_->world->MoveBody(*impl_, position, rotation, sweep);
     else transform().SetPositionAndRotation(position, glm::normalize(rotation));
 }

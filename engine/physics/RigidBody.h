@@ -2,7 +2,10 @@
 // A simulated body. Its colliders are the enabled colliders on its object and below it (down to
 // the next RigidBody). Velocities are in world space, angular velocity in radians per second.
 // The object's Transform follows the body after every step; moving the Transform by hand moves
-// the body (a teleport for a dynamic body, a move for a kinematic one). Bodies never sleep.
+// the body (a teleport for a dynamic body, a move for a kinematic one). A dynamic body that has
+// rested for a while falls asleep (it costs nothing until then) and wakes on any contact of a
+// moving body, any force, velocity or move given to it, and any static collider placed, moved or
+// removed around it.
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -53,6 +56,12 @@ public:
     bool continuousCollision() const { return continuous_; }
     void SetContinuousCollision(bool on);
 
+    // Whether the body may fall asleep at rest (on unless turned off; kinematic bodies never do).
+    bool canSleep() const { return canSleep_; }
+    void SetCanSleep(bool canSleep);
+    bool isSleeping() const;
+    void WakeUp();
+
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     // About world axes; Impulse is an angular impulse, VelocityChange adds to angular velocity.
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
@@ -85,5 +94,6 @@ private:
     bool useGravity_ = true;
     bool kinematic_ = false;
     bool continuous_ = false;
+    bool canSleep_ = true;
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
 };

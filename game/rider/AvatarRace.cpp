@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -12,7 +13,14 @@
 #include "game/rider/Board.h"
 #include "game/rider/Umbrella.h"
 
-void Avatar::OnRaceStarted() { raceStartedTime = Clock::UtcNowTicks(); }
+void Avatar::OnRaceStarted() {
+    raceStartedTime = Clock::UtcNowTicks();
+    // Settled at the start a rider may sleep; racing, it is simulated every step.
+    if (body) {
+        body->SetCanSleep(false);
+        body->WakeUp();
+    }
+}
 
 // Does not check for an earlier crossing: a second call stamps again and raises again.
 void Avatar::OnFinishLineCrossed() {

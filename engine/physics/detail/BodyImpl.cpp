@@ -8,6 +8,9 @@
 namespace PhysicsDetail {
 namespace {
 
+constexpr btScalar kSleepSpeed = btScalar(0.05);      // units per second
+constexpr btScalar kSleepTurnSpeed = btScalar(0.05);  // radians per second
+
 bool IsIdentity(const btTransform& t) {
     return t.getOrigin().length2() < btScalar(1e-12) && t.getRotation().angle(btQuaternion::getIdentity()) < btScalar(1e-6);
 }
@@ -26,8 +29,9 @@ BodyImpl::BodyImpl(RigidBody& owner) : owner(owner) {
     body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&tag);
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    body->setSleepingThresholds(0, 0);
-    body->forceActivationState(DISABLE_DEACTIVATION);
+    // Slower than this for a couple of seconds counts as at rest (Bullet's defaults would put a
+    // slowly sliding box to sleep mid-slide).
+    body->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
     tag.body = this;
     tag.dynamic = true;
     ApplyMass();
@@ -82,6 +86,7 @@ void BodyImpl::ApplyMass() {
     body->updateInertiaTensor();
     tag.dynamic = !owner.isKinematic();
     ApplyConstraints();
+    ApplySleep();
 }
 
 void BodyImpl::ApplyGravity(const btVector3& worldGravity) {
@@ -108,15 +113,34 @@ void BodyImpl::ApplyConstraints() {
 }
 
 void BodyImpl::ApplyContinuous() {
+    // Bullet's own continuous detection stays off: the world clamps fast motion itself.
+    body->setCcdMotionThreshold(0);
+    body->setCcdSweptSphereRadius(0);
     if (owner.continuousCollision() && innerRadius > 0) {
-        // Sweep whenever a step moves the body by more than half its smallest collider.
-        body->setCcdMotionThreshold(innerRadius * btScalar(0.5));
-        body->setCcdSweptSphereRadius(innerRadius * btScalar(0.9));
+        // Sweep whenever a step moves the body by more than half its smallest collider, with a
+        // sphere a little smaller than it, so its resting contacts are not in the way.
+        sweepThreshold = innerRadius * btScalar(0.5);
+        sweepRadius = innerRadius * btScalar(0.9);
     } else {
-        body->setCcdMotionThreshold(0);
-        body->setCcdSweptSphereRadius(0);
+        sweepThreshold = 0;
+        sweepRadius = 0;
     }
 }
+
+void BodyImpl::ApplySleep() {
+    if (!owner.canSleep() || owner.isKinematic()) {
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else if (body->getActivationState() == DISABLE_DEACTIVATION) {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    }
+}
+
+void BodyImpl::Wake() {
+    if (body->getActivationState() != DISABLE_DEACTIVATION) body->activate(true);
+}
+
+bool BodyImpl::Sleeping() const { return body->getActivationState() == ISLAND_SLEEPING; }
 
 ColliderImpl* BodyImpl::ColliderAt(int childIndex) const {
     if (!compound) return tag.collider;

@@ -32,6 +32,10 @@ public:
     void ApplyGravity(const btVector3& worldGravity);
     void ApplyConstraints();
     void ApplyContinuous();
+    // Sleeping allowed or not, from the component's setting (kinematic bodies stay awake).
+    void ApplySleep();
+    void Wake();
+    bool Sleeping() const;
     // The collider of a compound child, or the single collider.
     ColliderImpl* ColliderAt(int childIndex) const;
     btTransform pose() const { return body->getWorldTransform(); }
@@ -56,6 +60,11 @@ public:
     bool hasMove = false;
     bool handMoved = false;  // its transform was moved by hand since the last step
     float innerRadius = 0.5f;  // smallest collider's inner radius, for continuous detection
+    // Continuous detection (MotionClamp): a step that moves the body further than
+    // `sweepThreshold` is swept with a sphere of `sweepRadius`; 0 when off.
+    btScalar sweepRadius = 0;
+    btScalar sweepThreshold = 0;
+    btVector3 stepStartOrigin{0, 0, 0};
     std::uint64_t seenRevision = 0;
 };
 

@@ -9,6 +9,7 @@ struct Sweep final : btTriangleCallback {
     btVector3 o, d;
     btScalar r = 0;
     btScalar best = 0;  // nearest t so far (starts at the sweep's length)
+    bool skipTouching = false;
     bool found = false;
     SphereSweepHit hit;
 
@@ -27,7 +28,7 @@ struct Sweep final : btTriangleCallback {
         const btScalar c = m.dot(m) - r * r;
         if (c <= 0) {
             t = 0;
-            return true;
+            return !skipTouching;
         }
         const btScalar disc = b * b - c;
         if (b > 0 || disc < 0) return false;
@@ -43,7 +44,7 @@ struct Sweep final : btTriangleCallback {
         const btScalar c = ee * (m.dot(m) - r * r) - em * em;
         if (c <= 0) {  // starts within the infinite cylinder
             const btScalar s = em / ee;
-            if (s < 0 || s > 1) return false;
+            if (s < 0 || s > 1 || skipTouching) return false;
             t = 0;
             at = p + e * s;
             return true;
@@ -82,7 +83,7 @@ struct Sweep final : btTriangleCallback {
         if (dist <= r) {
             const btVector3 q = o - n * (side * dist);
             if (inside(q)) {
-                Take(0, q, triangleIndex);
+                if (!skipTouching) Take(0, q, triangleIndex);
                 return;
             }
         } else {
@@ -111,8 +112,9 @@ struct Sweep final : btTriangleCallback {
 }  // namespace
 
 bool SweepSphereMesh(const btBvhTriangleMeshShape& mesh, const btVector3& origin, const btVector3& direction,
-                     btScalar radius, btScalar maxT, SphereSweepHit& hit) {
+                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching) {
     Sweep sweep;
+    sweep.skipTouching = skipTouching;
     sweep.o = origin;
     sweep.d = direction;
     sweep.r = radius;

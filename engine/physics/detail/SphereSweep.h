@@ -15,8 +15,10 @@ struct SphereSweepHit {
 
 // The first touch of a sphere of `radius` moving from `origin` along unit `direction` for at
 // most `maxT`, against the mesh in its own (local) space. A sphere already touching a triangle
-// at the origin hits at t = 0. Returns false when nothing is met.
+// at the origin hits at t = 0, unless `skipTouching`: then the triangles it starts in are passed
+// over (resting contacts are the solver's business, a motion sweep only wants what lies ahead).
+// Returns false when nothing is met.
 bool SweepSphereMesh(const btBvhTriangleMeshShape& mesh, const btVector3& origin, const btVector3& direction,
-                     btScalar radius, btScalar maxT, SphereSweepHit& hit);
+                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching = false);
 
 }  // namespace PhysicsDetail

@@ -35,10 +35,19 @@ void Erase(std::vector<ColliderImpl*>& list, const ColliderImpl* c) {
 
 btTransform TransformPose(const Transform& t) { return ToBt(t.position(), t.rotation()); }
 
+// Equal up to the rounding of recomputing a pose from transforms.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < btScalar(1e-10) &&
+           btFabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-6);
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl()
-    : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), queries_(world_) {
+    : dispatcher_(&config_),
+      world_(&dispatcher_, &broadphase_, &solver_, &config_),
+      queries_(world_),
+      clamp_(world_) {
     world_.setGravity(btVector3(0, btScalar(-9.81), 0));
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     // Static colliders are placed by hand when they move; only moving objects need new boxes.
@@ -186,10 +195,12 @@ void WorldImpl::AddOwnObject(ColliderImpl& c) {
     if (c.body) o.forceActivationState(DISABLE_DEACTIVATION);
     else o.forceActivationState(ISLAND_SLEEPING);
     c.inWorld = true;
+    if (!c.body) WakeSleepersAround(o);
 }
 
 void WorldImpl::RemoveOwnObject(ColliderImpl& c) {
     if (!c.inWorld) return;
+    if (!c.body) WakeSleepersAround(*c.object);
     world_.removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
@@ -299,7 +310,8 @@ void WorldImpl::AddToBullet(BodyImpl& b) {
     if (b.inWorld) return;
     world_.addRigidBody(b.body.get(), 1, -1);
     b.ApplyGravity(world_.getGravity());
-    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.ApplySleep();
+    b.Wake();
     b.inWorld = true;
 }
 
@@ -324,6 +336,19 @@ void WorldImpl::MoveBody(BodyImpl& b, Vec3 position, Quat rotation, bool sweep) 
     FollowBody(b);
 }
 
+void WorldImpl::WakeSleepersAround(const btCollisionObject& o) {
+    // Bullet wakes a body only for moving neighbours; a static collider appearing, moving or
+    // going away under a sleeping body must wake it too. Few bodies sleep at once: a plain scan.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    for (BodyImpl* b : bodies_) {
+        if (!b->inWorld || !b->Sleeping()) continue;
+        btVector3 bodyLo, bodyHi;
+        b->body->getAabb(bodyLo, bodyHi);
+        if (TestAabbAgainstAabb2(lo, hi, bodyLo, bodyHi)) b->Wake();
+    }
+}
+
 void WorldImpl::WriteTransform(BodyImpl& b) {
     const btTransform& pose = b.body->getWorldTransform();
     b.owner.transform().SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
@@ -343,7 +368,10 @@ void WorldImpl::FollowBody(BodyImpl& b) {
 
 void WorldImpl::SetGravity(const btVector3& g) {
     world_.setGravity(g);
-    for (BodyImpl* b : bodies_) b->ApplyGravity(g);
+    for (BodyImpl* b : bodies_) {
+        b->ApplyGravity(g);
+        b->Wake();
+    }
 }
 
 void WorldImpl::SetLayerCollision(int a, int b, bool collide) {
@@ -389,6 +417,7 @@ void WorldImpl::Step(float dt, long long step) {
     ReadMovedColliders();
     ApplyForces(dt);
     world_.stepSimulation(dt, 0, dt);
+    ClampFastMotion();
     WriteBodies(dt);
     contacts_.Collect(dispatcher_, step, dt);
     // Now, while every manifold still belongs to a live body: between steps objects may be
@@ -400,9 +429,11 @@ void WorldImpl::Step(float dt, long long step) {
 void WorldImpl::ForgetRollingContacts() {
     // A ball's old points on a mesh turn with it as it rolls and push it off the surface from
     // where it no longer touches; each step finds its contacts afresh instead.
+    // A sleeping ball is not stepped: its points are kept, as its contacts are.
     const int count = dispatcher_.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         const int t0 = m->getBody0()->getCollisionShape()->getShapeType();
         const int t1 = m->getBody1()->getCollisionShape()->getShapeType();
         if ((t0 == SPHERE_SHAPE_PROXYTYPE && t1 == TRIANGLE_MESH_SHAPE_PROXYTYPE) ||
@@ -418,6 +449,7 @@ void WorldImpl::ReadMovedBodies() {
         const std::uint64_t revision = t.WorldRevision();
         if (revision != b->seenRevision) {
             b->handMoved = true;
+            b->Wake();
             b->seenRevision = revision;
             const btTransform pose = TransformPose(t);
             if (b->owner.isKinematic()) {
@@ -449,17 +481,22 @@ void WorldImpl::ReadMovedColliders() {
             RebuildCollider(c, wanted != c.body);
         } else if (c.body && Contains(c.body->solids, &c)) {
             BodyImpl& b = *c.body;
+            const btTransform before = c.localPose;
             c.localPose = LocalPose(c, b);
             const auto child = std::find(b.children.begin(), b.children.end(), &c);
-            if (b.compound && child != b.children.end())
+            if (SamePose(before, c.localPose))
+                ;  // only the body was moved: its shape is as it was
+            else if (b.compound && child != b.children.end())
                 b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), c.localPose);
             else
                 ShapeChanged(b);
         } else if (c.body) {
             c.localPose = LocalPose(c, *c.body);
         } else if (c.inWorld) {
+            WakeSleepersAround(*c.object);
             c.object->setWorldTransform(c.WorldPose());
             world_.updateSingleAabb(c.object.get());
+            WakeSleepersAround(*c.object);
         }
         MarkPlaced(c);
     }
@@ -474,6 +511,7 @@ void WorldImpl::ApplyForces(float dt) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
         b->stepStartVelocity = body.getLinearVelocity();
+        b->stepStartOrigin = body.getWorldTransform().getOrigin();
         if (!b->owner.isKinematic()) {
             const Vec3 force = b->force + b->acceleration * b->owner.mass();
             if (force != Vec3(0.0f)) body.applyCentralForce(ToBt(force));
@@ -483,6 +521,27 @@ void WorldImpl::ApplyForces(float dt) {
                                         ToBt(b->angularAcceleration * dt) * body.getAngularFactor());
         }
         b->force = b->acceleration = b->torque = b->angularAcceleration = Vec3(0.0f);
+    }
+}
+
+void WorldImpl::ClampFastMotion() {
+    for (BodyImpl* b : bodies_) {
+        if (!b->inWorld || b->sweepRadius <= 0 || b->owner.isKinematic()) continue;
+        btRigidBody& body = *b->body;
+        btTransform pose = body.getWorldTransform();
+        const btVector3 motion = pose.getOrigin() - b->stepStartOrigin;
+        const btScalar length2 = motion.length2();
+        if (length2 <= b->sweepThreshold * b->sweepThreshold) continue;
+        const btScalar length = btSqrt(length2);
+        const btVector3 direction = motion / length;
+        const btScalar free =
+            clamp_.FreeDistance(b->stepStartOrigin, direction, length, b->sweepRadius, b->tag.layerBits, b->tag.collidesWith);
+        if (free >= length) continue;
+        // Stopped where it first touches, its velocity kept: the next step's contact turns it.
+        pose.setOrigin(b->stepStartOrigin + direction * free);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        world_.updateSingleAabb(&body);
     }
 }
 

@@ -7,8 +7,9 @@
 // active body at or above its object.
 //
 // One step: hand-moved transforms are read back (WorldRevision), pending forces applied, balls'
-// old contacts on meshes dropped, Bullet steps once, drag is applied, transforms are written
-// from the bodies, then contacts are gathered and their callbacks delivered.
+// old contacts on meshes dropped, Bullet steps once, fast bodies are stopped where they first
+// touch the static world, drag is applied, transforms are written from the bodies, then contacts
+// are gathered and their callbacks delivered.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DebugDrawer.h"
 #include "engine/physics/detail/LayerFilter.h"
+#include "engine/physics/detail/MotionClamp.h"
 #include "engine/physics/detail/Queries.h"
 
 namespace PhysicsDetail {
@@ -78,6 +80,7 @@ private:
     void MarkPlaced(BodyImpl& b);
     void MarkPlaced(ColliderImpl& c);
     void WriteTransform(BodyImpl& b);
+    void WakeSleepersAround(const btCollisionObject& o);
     std::uint64_t PlacedRevision(const ColliderImpl& c) const;
     btTransform LocalPose(const ColliderImpl& c, const BodyImpl& b) const;
     void RefreshAllPairs();
@@ -86,6 +89,7 @@ private:
     void ReadMovedBodies();
     void ReadMovedColliders();
     void ApplyForces(float dt);
+    void ClampFastMotion();
     void WriteBodies(float dt);
 
     btDefaultCollisionConfiguration config_;
@@ -96,6 +100,7 @@ private:
     LayerFilter filter_;
     DebugDrawer drawer_;
     Queries queries_;
+    MotionClamp clamp_;
     ContactTracker contacts_;
 
     std::array<std::uint32_t, PhysicsWorld::LayerCount> layerRows_{};
