@@ -8,6 +8,7 @@
 
 #include "content/track/TrackPieces.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/spline/SplineCurve.h"
 
 namespace {
@@ -204,7 +205,7 @@ void ReadItem(Reader& reader, const Json& value, const std::string& where, const
 }  // namespace
 
 std::optional<TrackPieceData> TrackPieceData::FromJson(const nlohmann::json& json, const std::string& path) {
-    Reader reader(path + ".json");
+    Reader reader(Resources::FileName(path));
     if (!json.is_object()) {
         reader.Fail("", "expected an object");
         return std::nullopt;
