@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -392,6 +393,24 @@ TEST_F(SqliteKeyValueStoreTest, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(ReadBytes(dir.path / "plain-file"), "not a folder");
     EXPECT_TRUE(fs::is_empty(dir.path / "a-folder"));
     EXPECT_TRUE(DamagedCopies(dir.path).empty());
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFifoInTheFilesPlaceIsLeftAloneAndValuesLiveInMemory) {
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        SCOPED_TRACE(name);
+        TempDir caseDir;
+        const fs::path fifo = caseDir.path / name;
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        LogCapture log;
+        auto store = SqliteKeyValueStore::Open(caseDir.path / "prefs.db", shortTimeout);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("FIFO"), std::string::npos) << log.errors[0];
+        EXPECT_FALSE(store->IsPersistent());
+        store->SetInt("CurrentLevel", 4);
+        EXPECT_EQ(store->GetInt("CurrentLevel"), 4);
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_TRUE(DamagedCopies(caseDir.path).empty());
+    }
 }
 
 TEST_F(SqliteKeyValueStoreTest, RowsEditedOutOfShapeAreSkippedAndKept) {
