@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 template <class T>
@@ -13,11 +14,14 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: tubeslide [--headless] [--data-dir DIR] [--seed N] [--frames N] [--screenshot FILE] [--stats]\n"
+    return "usage: tubeslide [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--frames N]\n"
+           "                 [--screenshot FILE] [--stats]\n"
            "                 [--autoplay [--races N] [--max-seconds S] [--report FILE|-]] [--start-level N]\n"
            "                 [--race-log FILE|-]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
+           "  --content-dir DIR  read the level descriptions, track pieces and settings from DIR\n"
+           "                     (default: the installed content next to the executable, else the build's)\n"
            "  --seed N           seed every random draw (same seed, same inputs: same run)\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG (headless: rendered at 540x960)\n"
@@ -55,6 +59,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.dataDir = v;
+        } else if (a == "--content-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--content-dir needs a folder";
+                return r;
+            }
+            r.options.contentDir = v;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             unsigned long long seed = 0;
@@ -93,8 +104,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--max-seconds") {
             if (!value(v)) return r;
             double seconds = 0.0;
-            if (!ParseNumber(v, seconds) || !(seconds > 0.0)) {
-                r.error = "--max-seconds needs a positive number of seconds, not '" + v + "'";
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || !(seconds > 0.0)) {
+                r.error = "--max-seconds needs a finite positive number of seconds, not '" + v + "'";
                 return r;
             }
             r.options.maxSeconds = seconds;

@@ -1,5 +1,6 @@
 #pragma once
-// The executable's options. Parse errors name the bad option; main exits 2 on them.
+// The executable's options. Parse errors name the bad option in one line; main adds "try --help"
+// and exits 2 on them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;  // the data files' folder, instead of the one found
     std::optional<unsigned long long> seed;
     std::optional<int> frames;  // stop after this many frames
     std::optional<std::string> screenshot;  // PNG of the last frame

@@ -72,8 +72,15 @@ int Run(Engine& engine, const Options& options) {
         lastDrawn = draw;
         // Every frame's times are kept, so only when they are to be printed.
         if (options.stats) stats.AddFrame(MsSince(start), MsSince(renderStart), draw ? &renderer->stats() : nullptr);
+        if (robot)
+            for (; reported < robot->results().size(); ++reported) report.Write(robot->results()[reported]);
+        // A report or log asked for and lost is a failed run, not a quiet one.
+        if (const auto& error = report.Error() ? report.Error() : raceLog.Error()) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            result = 1;
+            break;
+        }
         if (!robot) continue;
-        for (; reported < robot->results().size(); ++reported) report.Write(robot->results()[reported]);
         if (last) break;
         // A race that never ends, or a run that never gets to one, is a failure.
         secondsWithoutRace = robot->SecondsInRace() > 0.0 ? 0.0 : secondsWithoutRace + 1.0 / 60.0;

@@ -8,6 +8,8 @@ LineFile::~LineFile() {
 }
 
 std::optional<std::string> LineFile::Open(const std::string& target, const std::string& what) {
+    target_ = target == "-" ? "to standard output" : target;
+    what_ = what;
     if (target == "-") {
         file_ = stdout;
         return std::nullopt;
@@ -19,7 +21,10 @@ std::optional<std::string> LineFile::Open(const std::string& target, const std::
 }
 
 void LineFile::WriteLine(const std::string& line) {
-    if (file_ == nullptr) return;
-    std::fputs((line + "\n").c_str(), file_);
-    std::fflush(file_);
+    if (file_ == nullptr || error_) return;
+    errno = 0;
+    const bool written = std::fputs((line + "\n").c_str(), file_) >= 0 && std::fflush(file_) == 0;
+    if (written && !std::ferror(file_)) return;
+    const int why = errno;
+    error_ = "cannot write " + what_ + " " + target_ + ": " + (why != 0 ? std::strerror(why) : "write error");
 }

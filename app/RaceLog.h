@@ -23,6 +23,9 @@ public:
     // Looks at the race after a frame and writes what is new. Nothing happens until Open.
     void Step(Engine& engine);
 
+    // Why a line could not be written, once one could not.
+    const std::optional<std::string>& Error() const { return file_.Error(); }
+
 private:
     enum class Stage { Loading, Waiting, Racing, Finished };
 

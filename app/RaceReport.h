@@ -14,6 +14,9 @@ public:
     // Nothing happens until Open succeeded.
     void Write(const RaceResult& result);
 
+    // Why a line could not be written, once one could not.
+    const std::optional<std::string>& Error() const { return file_.Error(); }
+
 private:
     LineFile file_;
 };

@@ -63,6 +63,10 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         window.PollEvents(engine);
         engine.StepFrame(dt);
         raceLog.Step(engine);
+        if (const auto& error = raceLog.Error()) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
         const auto renderStart = SteadyClock::now();
         renderer.Render();
         const auto renderEnd = SteadyClock::now();

@@ -1,11 +1,16 @@
 // tubeslide: the game. In a window when there is a display, otherwise (or with --headless)
 // headless, stepping frames of 1/60 s as fast as they can.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentLocation.h"
+#include "app/DataFolderLock.h"
 #include "app/HeadlessLoop.h"
 #include "app/WindowLoop.h"
 #include "content/Content.h"
@@ -18,27 +23,50 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Resources.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/QuillbrookSplashScreen.h"
 
 int main(int argc, char** argv) {
+    // A reader that goes away (a closed pipe) turns into a failed write the game reports, not a
+    // silent death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "tubeslide: %s\n%s", parsed.error.c_str(), UsageText());
+        std::fprintf(stderr, "tubeslide: %s; try --help\n", parsed.error.c_str());
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
+        if (std::fputs(UsageText(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "tubeslide: cannot write the usage to standard output: %s\n", std::strerror(errno));
+        return 1;
     }
+
+    const ContentLocation::Found content =
+        ContentLocation::Find(options.contentDir, ContentLocation::Executable(argc > 0 ? argv[0] : nullptr));
+    if (!content.error.empty()) {
+        std::fprintf(stderr, "tubeslide: %s%s\n", content.error.c_str(), options.contentDir ? "; try --help" : "");
+        return options.contentDir ? 2 : 1;
+    }
+    Resources::SetRoot(content.folder);
 
     if (options.dataDir) Paths::SetDataDir(*options.dataDir);
     if (const auto error = Paths::EnsureDataDir()) {
         std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
         return 1;
     }
+    std::string lockError;
+    const std::unique_ptr<DataFolderLock> lock = DataFolderLock::Acquire(Paths::DataDir(), lockError);
+    if (!lock) {
+        std::fprintf(stderr, "tubeslide: %s\n", lockError.c_str());
+        return 1;
+    }
     KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
+    // The store closes while the folder is still ours, before the lock goes at the end of main.
+    struct CloseStore {
+        ~CloseStore() { KeyValueStore::SetInstance(nullptr); }
+    } const closeStore;
     if (options.seed) Random::InitState(*options.seed);
 
     if (options.startLevel) GameManager::SetLevelProgress(*options.startLevel);

@@ -26,6 +26,13 @@ float TubeShape::Width() const { return 2.0f * radius * std::sin(0.5f * arcAngle
 
 float TubeShape::Depth() const { return radius * (1.0f - std::cos(0.5f * arcAngle * Math::Deg2Rad)); }
 
+double TubeMesh::TriangleCountFor(float length, TubeResolution resolution) {
+    if (!(length > 0.0f)) return 0.0;
+    const double segments = std::max(1, resolution.segmentsAround);
+    const double rings = std::max(2.0, std::ceil(static_cast<double>(length) * std::max(resolution.ringsPerUnit, 1e-3f)) + 1.0);
+    return (rings - 1.0) * segments * 2.0;
+}
+
 TubeMesh TubeMesh::Build(const SplineCurve& rail, TubeShape shape, TubeResolution resolution) {
     TubeMesh mesh;
     const float length = rail.Length();

@@ -68,6 +68,9 @@ public:
 
     int VertexIndex(int ring, int around) const { return ring * verticesPerRing + around; }
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+    // The triangles Build makes for a rail of `length` (in double: the reader asks before
+    // building, about rails of any size).
+    static double TriangleCountFor(float length, TubeResolution resolution);
 
     // The strip row (0 = bottom edge) that texture coordinate `uvY` samples with nearest
     // filtering, for a strip of `rowCount` rows; uvY = 1 falls on the top row.

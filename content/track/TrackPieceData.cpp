@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/track/TrackPieces.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/spline/SplineCurve.h"
 
 namespace {
@@ -99,6 +101,9 @@ public:
         const bool hasRadius = Number(value, "radius", where, out.radius, true);
         const bool hasArc = Number(value, "arcAngle", where, out.arcAngle, true);
         if (hasRadius && !(out.radius > 0.0f)) Fail(where, "radius must be above 0");
+        if (hasRadius && out.radius > kMaxTubeRadius)
+            Fail(where, "radius " + std::to_string(std::lround(out.radius)) + " is wider than a tube may be (at most " +
+                            std::to_string(std::lround(kMaxTubeRadius)) + ")");
         if (hasArc && !(out.arcAngle > 0.0f && out.arcAngle <= 180.0f))
             Fail(where, "arcAngle must lie in (0, 180] degrees");
         return hasRadius && hasArc;
@@ -200,7 +205,7 @@ void ReadItem(Reader& reader, const Json& value, const std::string& where, const
 }  // namespace
 
 std::optional<TrackPieceData> TrackPieceData::FromJson(const nlohmann::json& json, const std::string& path) {
-    Reader reader(path + ".json");
+    Reader reader(Resources::FileName(path));
     if (!json.is_object()) {
         reader.Fail("", "expected an object");
         return std::nullopt;
@@ -239,6 +244,7 @@ std::optional<TrackPieceData> TrackPieceData::FromJson(const nlohmann::json& jso
         return std::nullopt;
     }
     std::vector<float> railLengths;
+    double triangles = 0.0;
     for (std::size_t i = 0; i < rails->size(); ++i) {
         const Json& value = (*rails)[i];
         const std::string where = "rails[" + std::to_string(i) + "]";
@@ -265,9 +271,18 @@ std::optional<TrackPieceData> TrackPieceData::FromJson(const nlohmann::json& jso
         const float length = rail.points.size() >= 2 ? RailLength(rail.points) : 0.0f;
         if (rail.points.size() >= 2 && !(length > 0.0f)) reader.Fail(where, "has no length");
         else if (!std::isfinite(length)) reader.Fail(where, "is too long to measure");
+        else if (length > kMaxRailLength)
+            reader.Fail(where, "is " + std::to_string(std::llround(length)) + " units long; a rail may be at most " +
+                                   std::to_string(std::lround(kMaxRailLength)));
+        else triangles += TubeMesh::TriangleCountFor(length, TrackPieces::ResolutionFor(rail.tube));
         railLengths.push_back(length);
         piece.rails.push_back(std::move(rail));
     }
+
+    if (triangles > kMaxPieceTriangles)
+        reader.Fail("rails", "would build " + std::to_string(static_cast<long long>(triangles)) +
+                                 " triangles; a piece may have at most " +
+                                 std::to_string(static_cast<long long>(kMaxPieceTriangles)));
 
     if (const auto items = json.find("items"); items != json.end()) {
         if (!items->is_array()) reader.Fail("items", "is not a list");

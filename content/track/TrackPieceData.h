@@ -39,6 +39,13 @@ struct TrackItemData {
     std::vector<Vec3> ride;  // turbo only: ride spline points in the piece's space; empty for none
 };
 
+// What one piece may ask of the builder. The shipped pieces stay far below (rails up to ~160
+// units, tubes up to radius 6, ~14,000 triangles); a file past these would have the collision
+// tree build for minutes or run out of memory, and is refused with a message instead.
+inline constexpr float kMaxRailLength = 1000.0f;     // units along one rail
+inline constexpr float kMaxTubeRadius = 25.0f;       // units
+inline constexpr double kMaxPieceTriangles = 100000;  // all rails' tubes together
+
 struct TrackPieceData {
     std::string name;
     std::string description;

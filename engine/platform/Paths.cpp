@@ -37,6 +37,17 @@ void FileChanged() {
     if (OnFileChanged()) OnFileChanged()();
 }
 
+std::optional<std::string> CheckRegularOrAbsent(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return std::nullopt;
+    const char* kind = std::filesystem::is_fifo(status)        ? "a FIFO"
+                       : std::filesystem::is_directory(status) ? "a folder"
+                       : std::filesystem::is_socket(status)    ? "a socket"
+                                                               : "a device";
+    return file.string() + " is " + kind + ", not a regular file; left alone";
+}
+
 std::optional<std::string> EnsureDataDir() {
     std::error_code ec;
     std::filesystem::create_directories(DataDir(), ec);

@@ -18,6 +18,11 @@ void SetDataDir(std::filesystem::path dir);
 // Creates the data folder when missing. Returns an error text on failure, nothing on success.
 std::optional<std::string> EnsureDataDir();
 
+// Files the game writes must be regular files or not exist yet: opening a FIFO in their place
+// would wait for a reader for ever, and a device is nobody's save. Returns an error text naming
+// `file` when something else stands there (the caller leaves it alone), nothing when it may go on.
+std::optional<std::string> CheckRegularOrAbsent(const std::filesystem::path& file);
+
 // The default folder from the environment, without creating it.
 std::filesystem::path DefaultDataDir();
 

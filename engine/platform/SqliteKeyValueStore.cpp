@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 using StoredValue = std::variant<int, float, std::string>;
@@ -93,16 +94,24 @@ std::optional<Problem> QuickCheck(sqlite3* db) {
 
 // An empty database is ours to set up; anything else must carry our prefs table.
 std::optional<Problem> CheckSchema(sqlite3* db, bool& fresh) {
+    std::string names;
     std::string columns;
     std::optional<Problem> problem =
-        Query(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", "cannot read its schema",
+        Query(db, "SELECT name, upper(type), pk FROM pragma_table_info('prefs') ORDER BY cid", "cannot read its schema",
               [&](sqlite3_stmt* s) {
-                  columns += std::string(ColumnText(s, 0)) + ":" + std::to_string(sqlite3_column_int(s, 1)) + " ";
+                  names += std::string(ColumnText(s, 0)) + " ";
+                  columns += std::string(ColumnText(s, 0)) + ":" + std::string(ColumnText(s, 1)) + ":" +
+                             std::to_string(sqlite3_column_int(s, 2)) + " ";
               });
     if (problem) return problem;
     if (!columns.empty()) {
-        if (columns == "key:1 type:0 value:0 ") return std::nullopt;
-        return Problem{Problem::Kind::Damaged, "its prefs table has other columns than key, type, value"};
+        if (columns == "key:TEXT:1 type:TEXT:0 value::0 ") return std::nullopt;
+        if (names != "key type value ")
+            return Problem{Problem::Kind::Damaged, "its prefs table has other columns than key, type, value"};
+        // Right names, wrong types (an INTEGER key, a typed value column): every write would fail
+        // or bend the values, run after run.
+        return Problem{Problem::Kind::Damaged, "its prefs table has the columns key, type, value with other types (" +
+                                                   columns.substr(0, columns.size() - 1) + ")"};
     }
     int objects = 0;
     problem = Query(db, "SELECT count(*) FROM sqlite_master", "cannot read its schema",
@@ -121,6 +130,11 @@ std::optional<Problem> OpenDatabase(const std::filesystem::path& file, std::chro
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) return Problem{Problem::Kind::Other, "cannot create its folder: " + ec.message()};
+    }
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path target = file;
+        target += side;
+        if (auto refused = Paths::CheckRegularOrAbsent(target)) return Problem{Problem::Kind::Other, *refused};
     }
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return FromSqlite(db, rc, "cannot open it");
@@ -292,7 +306,28 @@ void SqliteKeyValueStore::Store(std::string_view key, Value value) {
         it = values.emplace(std::string(key), std::move(value)).first;
     if (db == nullptr) return;
 
+    if (!WriteRow(it->first)) {
+        pending.insert(it->first);
+        return;
+    }
+    pending.erase(it->first);
+    if (pending.empty()) return;
+    // The file takes writes again: what it refused before goes with this one.
+    std::vector<std::string> written;
+    for (auto p = pending.begin(); p != pending.end();) {
+        if (!WriteRow(*p)) break;
+        written.push_back(*p);
+        p = pending.erase(p);
+    }
+    if (inTransaction)
+        recovered.insert(recovered.end(), written.begin(), written.end());
+    else
+        LogRecovered(written);
+}
+
+bool SqliteKeyValueStore::WriteRow(const std::string& key) {
     // The bound texts are the map's own strings and the statement is reset before they can change.
+    const auto it = values.find(key);
     const std::string& savedKey = it->first;
     int rc = sqlite3_bind_text64(upsert, 1, savedKey.data(), savedKey.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = BindValue(upsert, it->second);
@@ -300,9 +335,29 @@ void SqliteKeyValueStore::Store(std::string_view key, Value value) {
     std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
-    if (rc != SQLITE_DONE)
+    if (inTransaction && sqlite3_get_autocommit(db) != 0) {
+        // SQLite rolled the batch back on its own (a full disk does that): everything it held
+        // waits for a later write, and the rest of the batch goes one write at a time.
+        inTransaction = false;
+        pending.insert(batchKeys.begin(), batchKeys.end());
+        batchKeys.clear();
+        recovered.clear();
+    }
+    if (rc != SQLITE_DONE) {
         Log::Error("key-value store: cannot save \"" + savedKey + "\" to " + file.string() + " (" + error +
-                   "); keeping it in memory for this run");
+                   "); keeping it in memory and saving it with the next write that succeeds");
+        return false;
+    }
+    if (inTransaction) batchKeys.push_back(savedKey);
+    return true;
+}
+
+void SqliteKeyValueStore::LogRecovered(const std::vector<std::string>& keys) const {
+    if (keys.empty()) return;
+    std::string names;
+    for (const std::string& key : keys) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+    Log::Info("key-value store: saved " + std::to_string(keys.size()) + " value(s) kept in memory after a failed write (" +
+              names + ") to " + file.string());
 }
 
 void SqliteKeyValueStore::BeginBatch() {
@@ -317,9 +372,16 @@ void SqliteKeyValueStore::BeginBatch() {
 void SqliteKeyValueStore::EndBatch() {
     if (!inTransaction) return;
     inTransaction = false;
+    std::vector<std::string> written = std::move(batchKeys);
+    std::vector<std::string> saved = std::move(recovered);
+    batchKeys.clear();
+    recovered.clear();
     if (const auto problem = Exec(db, "COMMIT", "saving a batch of writes")) {
         Exec(db, "ROLLBACK", "dropping a batch of writes");
+        pending.insert(written.begin(), written.end());
         Log::Error("key-value store: " + problem->reason + " on " + file.string() +
-                   "; keeping the batch in memory for this run");
+                   "; keeping the batch in memory and saving it with the next write that succeeds");
+        return;
     }
+    LogRecovered(saved);
 }

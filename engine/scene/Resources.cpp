@@ -37,6 +37,12 @@ void SetRoot(std::filesystem::path root) {
 
 void ClearCache() { Cache().clear(); }
 
+std::string FileName(const std::string& path) { return FileOf(path).string(); }
+
+void ReportConversionError(const std::string& path, const std::exception& e) {
+    Log::Error("resource " + FileName(path) + " holds a value of the wrong kind: " + e.what());
+}
+
 bool Exists(const std::string& path) { return IsSafe(path) && std::filesystem::is_regular_file(FileOf(path)); }
 
 std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path) {
@@ -46,6 +52,13 @@ std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path) {
         return nullptr;
     }
     const std::filesystem::path file = FileOf(path);
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder, a FIFO or a device would block or fail the read: say so instead.
+        Log::Error("resource " + file.string() + " is not a regular file");
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Log::Error("resource not found: " + path + " (" + file.string() + ")");
@@ -53,17 +66,13 @@ std::shared_ptr<const nlohmann::json> LoadJson(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        // Parse again with exceptions on only to learn where and why; the game itself never throws.
-        std::string reason = "malformed JSON";
-        try {
-            const auto again = nlohmann::json::parse(text.str());
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            reason = e.what();
-        }
-        Log::Error("resource " + file.string() + " is malformed: " + reason);
+    // The reader throws for faults beyond syntax too (a number past double range is out_of_range);
+    // every one of them is the file's fault and ends here, in one line that names it.
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("resource " + file.string() + " is malformed: " + e.what());
         return nullptr;
     }
     auto doc = std::make_shared<const nlohmann::json>(std::move(parsed));

@@ -1,5 +1,8 @@
 #include "game/collection/SkinColorManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <string>
 
 #include "engine/core/Log.h"
@@ -47,7 +50,10 @@ void SkinColorManager::Init() {
 }
 
 void SkinColorManager::AddPoints(int points) {
-    currentPoints_ += points;
+    // The bank stops at the ends of its range instead of wrapping to a debt.
+    const long long total = static_cast<long long>(currentPoints_) + points;
+    currentPoints_ = static_cast<int>(std::clamp<long long>(total, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
     PersistentKeys::CurrentSkinPoints.Write(currentPoints_);
 }
 

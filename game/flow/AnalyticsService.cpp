@@ -80,6 +80,10 @@ void AnalyticsService::NewProgressionEvent(ProgressionStatus status, const std::
     // Replacing bad UTF-8 keeps every line valid JSON and never throws.
     const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
+    if (const auto refused = Paths::CheckRegularOrAbsent(*s.file)) {
+        ReportFailure(*refused);
+        return;
+    }
     std::ofstream out(*s.file, std::ios::app | std::ios::binary);
     if (out) out << line << std::flush;
     if (!out) {

@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,12 @@ void GameManager::Init() {
     Application::Instance().SetTargetFrameRate(60);
     HighestLevelProgress = PersistentKeys::HighestLevelProgress.Read();
     LevelProgress = PersistentKeys::CurrentLevel.Read();
+    if (LevelProgress < 0) {
+        // No level below the tutorial exists; the stored value stays for whoever looks at it.
+        Log::Error("GameManager: stored CurrentLevel " + std::to_string(LevelProgress) + " is below 0; playing level " +
+                   std::to_string(PersistentKeys::CurrentLevel.defaultValue));
+        LevelProgress = PersistentKeys::CurrentLevel.defaultValue;
+    }
     LevelsUntilBonusLevel = BONUS_LEVEL_STEP;
     if (gameUi) {
         if (gameUi->mainMenuUi) {
@@ -75,7 +82,8 @@ int GameManager::IncrementLevelProgress() {
     if (LevelsUntilBonusLevel <= 0) {
         LevelsUntilBonusLevel = BONUS_LEVEL_STEP;
     } else {
-        ++LevelProgress;
+        // The last level number is played again and again rather than wrapping below the tutorial.
+        if (LevelProgress < std::numeric_limits<int>::max()) ++LevelProgress;
         --LevelsUntilBonusLevel;
     }
     if (HighestLevelProgress < LevelProgress) {
@@ -160,15 +168,46 @@ void GameManager::OnRestartPressed() {
     if (gameUi->hudUi) gameUi->hudUi->Show(true);
 }
 
-std::string GameManager::LevelDataPathFor(int level) {
-    if (level == 0) return "LevelData/Level_Tutorial";
+int GameManager::DescriptionNumberFor(int level) {
+    if (level == 0) return 0;
     int k = level % 20;
     if (k == 0) k = 20;
-    return "LevelData/Level_" + std::to_string(k);
+    return k;
 }
 
+std::string GameManager::DescriptionPath(int description) {
+    if (description == 0) return "LevelData/Level_Tutorial";
+    return "LevelData/Level_" + std::to_string(description);
+}
+
+std::string GameManager::LevelDataPathFor(int level) { return DescriptionPath(DescriptionNumberFor(level)); }
+
 std::optional<LevelData> GameManager::LoadLevelData(int level) const {
-    return Resources::Load<LevelData>(LevelDataPathFor(level));
+    const std::string wanted = LevelDataPathFor(level);
+    std::optional<LevelData> data = Resources::Load<LevelData>(wanted);
+    if (data && !data->Segments.empty()) return data;
+    // A level nobody can ride (a broken or missing file, no usable piece) would stop the player
+    // for good: the nearest description that builds a track stands in, and the log names both.
+    for (const int candidate : LevelDataFallbacksFor(level)) {
+        const std::string path = DescriptionPath(candidate);
+        std::optional<LevelData> stand = Resources::Load<LevelData>(path);
+        if (!stand || stand->Segments.empty()) continue;
+        Log::Error("GameManager: level description " + wanted + " cannot be used; building " + path + " instead");
+        return stand;
+    }
+    Log::Error("GameManager: level description " + wanted + " cannot be used and no other one can either");
+    return data;
+}
+
+std::vector<int> GameManager::LevelDataFallbacksFor(int level) {
+    // Description numbers 1 to 20 outward from the wanted one, the lower first on a tie; the
+    // tutorial's nearest is description 1.
+    const int k = DescriptionNumberFor(level);
+    std::vector<int> order;
+    for (int distance = 1; distance <= 20; ++distance)
+        for (const int candidate : {k - distance, k + distance})
+            if (candidate >= 1 && candidate <= 20) order.push_back(candidate);
+    return order;
 }
 
 std::string GameManager::GetPositionString(int position) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
@@ -45,6 +46,13 @@ public:
     // The level scene (1, 2 or 3) and description asset for a level number.
     static int SceneNumberFor(int levelProgress);
     static std::string LevelDataPathFor(int level);
+    // The descriptions (0 the tutorial, 1 to 20) tried, nearest first, when the level's own
+    // cannot be built.
+    static std::vector<int> LevelDataFallbacksFor(int level);
+
+private:
+    static int DescriptionNumberFor(int level);
+    static std::string DescriptionPath(int description);
 
 protected:
     void Awake() override;

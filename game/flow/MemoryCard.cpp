@@ -57,6 +57,8 @@ std::optional<std::string> MemoryCard::Save(const NrbfValue& obj, std::string_vi
     const std::filesystem::path path = SavePath(saveFileName);
     std::filesystem::path temp = path;
     temp += ".tmp";
+    for (const std::filesystem::path& target : {path, temp})
+        if (auto refused = Paths::CheckRegularOrAbsent(target)) return Report("cannot save: " + *refused);
     std::error_code ec;
     if (!WriteFile(temp, bytes.Value())) {
         std::filesystem::remove(temp, ec);

@@ -87,6 +87,14 @@ TEST(TrackPieceData, MalformedPiecesAreRefusedWithTheFileAndTheFault) {
         {"point beyond a float", doc(R"("rails": [{"points": [[0, 0, 0], [1e39, 0, 0]]}])", false), "points[1]"},
         {"rail too long to measure", doc(R"("rails": [{"points": [[0, 0, 0], [3e38, 0, 0], [-3e38, 0, 0], [3e38, 0, 0]]}])", false), "too long"},
         {"item place beyond a float", doc(R"("items": [{"kind": "coil", "at": -1e300}])"), "\"at\""},
+        // Finite but far past anything a level needs: millions of triangles for the collision tree.
+        {"rail of a million units", doc(R"("rails": [{"points": [[0, 0, 0], [1000000, -1, 0]]}])", false),
+         "units long"},
+        {"tube wider than a valley", R"({"lanes": "four", "tube": {"radius": 1e6, "arcAngle": 180}, "rails": [{"points": [[0,0,0],[5,0,0]]}]})", "wider"},
+        {"rails that would build too many triangles",
+         R"({"lanes": "single", "tube": {"radius": 25, "arcAngle": 180},)"
+         R"( "rails": [{"points": [[0,0,0],[900,-1,0]]}, {"points": [[0,0,0],[900,-2,0]]}]})",
+         "triangles"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,6 +38,18 @@ TEST_F(TubeMeshTest, CountsFollowTheRailLengthAndResolution) {
     for (const std::uint32_t index : mesh.indices) ASSERT_LT(index, vertices);
 }
 
+// The reader refuses pieces by this count before building them, so it must be Build's own.
+TEST_F(TubeMeshTest, TheTriangleCountAskedBeforeBuildingIsTheOneBuilt) {
+    const struct {
+        TubeResolution resolution;
+    } cases[] = {{{2.0f, 8}}, {{0.3f, 3}}, {{5.0f, 21}}};
+    for (const auto& c : cases) {
+        const TubeMesh built = TubeMesh::Build(rail, shape, c.resolution);
+        EXPECT_EQ(TubeMesh::TriangleCountFor(rail.Length(), c.resolution), built.TriangleCount())
+            << c.resolution.ringsPerUnit << " rings per unit, " << c.resolution.segmentsAround << " around";
+    }
+}
+
 TEST_F(TubeMeshTest, RingsAreArcsAroundTheRailWithTheShapesWidth) {
     for (int ring = 0; ring < mesh.ringCount; ++ring) {
         const SplineSample s = RingSample(ring);

@@ -1,10 +1,15 @@
 // The executable meets damaged files and bad values: it says what is wrong in one line, keeps
 // what was saved, and either plays on or exits with the documented code.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,6 +204,10 @@ TEST(DamagedInput, BadOptionValuesExitWithTwoNamingTheOption) {
         {"--start-level 1.5", "--start-level"},
         {"--max-seconds -3", "--max-seconds"},
         {"--max-seconds soon", "--max-seconds"},
+        {"--max-seconds inf", "--max-seconds"},
+        {"--max-seconds nan", "--max-seconds"},
+        {"--max-seconds 1e999", "--max-seconds"},
+        {"--content-dir ''", "--content-dir"},
         {"--data-dir ''", "--data-dir"},
         {"--screenshot ''", "--screenshot"},
         {"--report -", "--report"},
@@ -208,11 +217,140 @@ TEST(DamagedInput, BadOptionValuesExitWithTwoNamingTheOption) {
         SCOPED_TRACE(c.arguments);
         const Outcome run = RunGame(std::string("--headless ") + c.arguments);
         EXPECT_EQ(run.exitCode, 2) << run.output;
-        const std::vector<std::string> said = LinesWith(run.output, "tubeslide: ");
+        // One line that names the option and points at the help, not the whole usage.
+        const std::vector<std::string> said = Lines(run.output);
         ASSERT_EQ(said.size(), 1u) << run.output;
+        EXPECT_EQ(said[0].rfind("tubeslide: ", 0), 0u) << said[0];
         EXPECT_NE(said[0].find(c.option), std::string::npos) << said[0];
-        EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+        EXPECT_NE(said[0].find("try --help"), std::string::npos) << said[0];
     }
+}
+
+// A report or log asked for and lost makes the run fail, in one line, however it is lost.
+TEST(DamagedInput, AReportOrLogThatCannotBeWrittenExitsWithOne) {
+    TempDir dir;
+    const std::string game = std::string(TUBESLIDE_EXECUTABLE) + " " + OneRace(dir.path);
+    const std::string err = (dir.path / "err").string();
+    const struct {
+        const char* name;
+        std::string command;  // prints the game's exit code as "exit=N"
+        const char* message;
+    } cases[] = {
+        {"report on a full disk", game + " --report /dev/full 2>&1; echo exit=$?", "cannot write the report /dev/full"},
+        {"race log on a full disk", game + " --race-log /dev/full 2>&1; echo exit=$?",
+         "cannot write the race log /dev/full"},
+        // The reader of the pipe is gone before the first line; stderr is kept apart to be read.
+        {"report into a closed pipe", "bash -c '" + game + " 2>" + err + " | true; echo exit=${PIPESTATUS[0]}'; cat " + err,
+         "cannot write the report to standard output"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        FILE* pipe = popen(c.command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::array<char, 4096> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+        pclose(pipe);
+        EXPECT_EQ(LinesWith(output, "exit=1").size(), 1u) << output;
+        EXPECT_EQ(LinesWith(output, c.message).size(), 1u) << output;
+    }
+}
+
+TEST(DamagedInput, ASecondCopyOnTheSameDataFolderSaysSoAndExitsWithOne) {
+    TempDir dir;
+    const fs::path lockFile = dir.path / "tubeslide.lock";
+    {
+        const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const Outcome second = RunGame(OneRace(dir.path));
+        ::close(held);
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_EQ(second.races, 0) << second.output;
+        ASSERT_EQ(Lines(second.output).size(), 1u) << second.output;
+        EXPECT_NE(second.output.find("another copy"), std::string::npos) << second.output;
+        EXPECT_NE(second.output.find(dir.path.string()), std::string::npos) << second.output;
+        EXPECT_FALSE(fs::exists(dir.path / "prefs.db")) << "the second copy touched nothing";
+    }
+    // What a crashed game leaves behind: the file, with nobody holding it. It never blocks.
+    ASSERT_TRUE(fs::exists(lockFile));
+    const Outcome after = RunGame(OneRace(dir.path));
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_EQ(after.races, 1) << after.output;
+}
+
+TEST(DamagedInput, AFifoInPlaceOfTheAnalyticsLogGetsOneLineAndTheRaceIsPlayed) {
+    TempDir dir;
+    const fs::path fifo = dir.path / "analytics.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome run = RunGame(OneRace(dir.path));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.races, 1) << run.output;
+    EXPECT_EQ(LinesWith(run.output, fifo.string()).size(), 1u) << run.output;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+void CopyContent(const fs::path& to) {
+    fs::copy(fs::path(TUBESLIDE_CONTENT_DIR), to, fs::copy_options::recursive);
+}
+
+// A player's copy of the content with a fault in every kind of file: each gets its message, the
+// tutorial is built from the nearest description that works, and the race is played.
+TEST(DamagedInput, DamagedContentGetsMessagesAndTheRaceIsStillPlayed) {
+    TempDir dir;
+    const fs::path content = dir.path / "content";
+    CopyContent(content);
+    WriteBytes(content / "LevelData" / "Level_Tutorial.json", "{\"Segments\": [");
+    WriteBytes(content / "Settings.json", "{\"privacyPolicyUrl\": 1e400}");
+    WriteBytes(content / "Segments" / "Huge.json",
+               R"({"lanes": "four", "tube": {"radius": 1e6, "arcAngle": 180}, "rails": [{"points": [[0,0,0],[1e7,-1,0]]}]})");
+    WriteBytes(content / "Segments" / "Overflow.json", R"({"lanes": "four", "rails": [{"points": [[0,0,0],[1e999,0,0]]}]})");
+
+    const Outcome run = RunGame(OneRace(dir.path / "data") + " --content-dir " + content.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.races, 1) << run.output;
+    for (const char* file : {"Level_Tutorial.json", "Huge.json", "Overflow.json"})
+        EXPECT_GE(LinesWith(run.output, file).size(), 1u) << file << "\n" << run.output;
+    const std::vector<std::string> standIn = LinesWith(run.output, "building LevelData/Level_1 instead");
+    ASSERT_EQ(standIn.size(), 1u) << run.output;
+    EXPECT_NE(standIn[0].find("LevelData/Level_Tutorial"), std::string::npos) << standIn[0];
+
+    const Outcome none = RunGame("--headless --frames 1 --content-dir " + (dir.path / "nowhere").string());
+    EXPECT_EQ(none.exitCode, 2) << none.output;
+    EXPECT_EQ(Lines(none.output).size(), 1u) << none.output;
+}
+
+// The game as a user installs it: the executable finds the content laid out beside it.
+TEST(DamagedInput, AnInstalledGameFindsItsOwnContent) {
+    TempDir prefix;
+    const std::string install = std::string(TUBESLIDE_CMAKE) + " --install " + TUBESLIDE_BUILD_DIR + " --prefix " +
+                                prefix.path.string() + " >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    const fs::path game = prefix.path / "bin" / "tubeslide";
+    const fs::path installedTutorial = prefix.path / "share" / "tubeslide" / "content" / "LevelData" / "Level_Tutorial.json";
+    ASSERT_TRUE(fs::exists(game));
+    ASSERT_TRUE(fs::exists(installedTutorial));
+
+    auto race = [&](const fs::path& data) {
+        Outcome outcome;
+        FILE* pipe = popen((game.string() + " " + OneRace(data) + " 2>&1").c_str(), "r");
+        if (pipe == nullptr) return outcome;
+        std::array<char, 4096> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
+        outcome.exitCode = WEXITSTATUS(pclose(pipe));
+        for (const std::string& line : Lines(outcome.output)) outcome.races += !line.empty() && line.front() == '{';
+        return outcome;
+    };
+    const Outcome run = race(prefix.path / "data");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.races, 1) << run.output;
+
+    // It reads the installed files, not the source tree's: a fault there is named there.
+    WriteBytes(installedTutorial, "not json");
+    const Outcome damaged = race(prefix.path / "data2");
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.output;
+    EXPECT_EQ(damaged.races, 1) << damaged.output;
+    EXPECT_EQ(LinesWith(damaged.output, installedTutorial.string()).size(), 1u) << damaged.output;
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <chrono>
 #include <cmath>
@@ -217,6 +222,16 @@ TEST_F(SqliteKeyValueStoreTest, DamagedOrForeignFilesAreMovedAsideAndTheStoreSta
          [](const fs::path& f) {
              Connection(f).Exec("CREATE TABLE prefs (k0 TEXT, v BLOB); INSERT INTO prefs VALUES ('k0', 1)");
          }},
+        {"prefs table with our names and other types",
+         [](const fs::path& f) {
+             Connection(f).Exec("CREATE TABLE prefs (key INTEGER PRIMARY KEY, type TEXT, value);"
+                                " INSERT INTO prefs VALUES (7, 'int', 1)");
+         }},
+        {"prefs table with a typed value column",
+         [](const fs::path& f) {
+             Connection(f).Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value INTEGER);"
+                                " INSERT INTO prefs VALUES ('k0', 'int', 1)");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,11 +304,76 @@ TEST_F(SqliteKeyValueStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
         LogCapture log;
         store->SetInt("HighestLevelProgress", 3);
         EXPECT_TRUE(log.errors.empty());
+        ASSERT_EQ(log.infos.size(), 1u);
+        EXPECT_NE(log.infos[0].find("\"CurrentLevel\""), std::string::npos) << log.infos[0];
     }
     store.reset();
     auto reopened = SqliteKeyValueStore::Open(file);
-    EXPECT_EQ(reopened->GetInt("CurrentLevel"), 1);
+    EXPECT_EQ(reopened->GetInt("CurrentLevel"), 2);
     EXPECT_EQ(reopened->GetInt("HighestLevelProgress"), 3);
+}
+
+// A purchase saved while another process holds the lock, then a race's save once it is free:
+// the colour bought must reach the file with the bank, not only the keys of the later batch.
+TEST_F(SqliteKeyValueStoreTest, ABatchThatFailedIsSavedWithTheNextBatch) {
+    auto store = SqliteKeyValueStore::Open(file, shortTimeout);
+    store->SetInt("CurrentSkinPoints", 17600);
+    store->SetInt("ColorSkinsUnlocked", 1);
+    {
+        Connection other(file);
+        other.Exec("BEGIN EXCLUSIVE");
+        LogCapture log;
+        const KeyValueStore::Batch purchase(*store);
+        store->SetInt("ColorSkinsUnlocked", 2);
+        store->SetInt("CurrentSkinPoints", 100);
+        EXPECT_FALSE(log.errors.empty());
+    }
+    {
+        LogCapture log;
+        const KeyValueStore::Batch race(*store);
+        store->SetInt("CurrentLevel", 8);
+        store->SetInt("CurrentSkinPoints", 900);
+        EXPECT_TRUE(log.errors.empty());
+    }
+    store.reset();
+    auto reopened = SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("ColorSkinsUnlocked"), 2);
+    EXPECT_EQ(reopened->GetInt("CurrentSkinPoints"), 900);
+    EXPECT_EQ(reopened->GetInt("CurrentLevel"), 8);
+}
+
+// A full disk, made real for this process with the file size limit: the write fails, and once
+// there is room again the next write takes the refused one with it.
+TEST_F(SqliteKeyValueStoreTest, AWriteRefusedByAFullDiskIsSavedOnceThereIsRoom) {
+    auto store = SqliteKeyValueStore::Open(file, shortTimeout);
+    store->SetInt("CurrentLevel", 1);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string big(256 * 1024, 'c');
+    {
+        LogCapture log;
+        rlimit full = saved;
+        full.rlim_cur = static_cast<rlim_t>(std::max(fs::file_size(file), fs::file_size(fs::path(file) += "-wal")));
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        store->SetString("ActiveCustomizationItem", big);
+        store->SetInt("ColorSkinsUnlocked", 3);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_FALSE(log.errors.empty());
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    {
+        LogCapture log;
+        store->SetInt("CurrentLevel", 2);
+        EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+        ASSERT_EQ(log.infos.size(), 1u);
+        EXPECT_NE(log.infos[0].find("\"ColorSkinsUnlocked\""), std::string::npos) << log.infos[0];
+    }
+    store.reset();
+    auto reopened = SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(reopened->GetString("ActiveCustomizationItem"), big);
+    EXPECT_EQ(reopened->GetInt("ColorSkinsUnlocked"), 3);
+    EXPECT_EQ(reopened->GetInt("CurrentLevel"), 2);
 }
 
 TEST_F(SqliteKeyValueStoreTest, UnusablePathFallsBackToMemory) {
@@ -313,6 +393,24 @@ TEST_F(SqliteKeyValueStoreTest, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(ReadBytes(dir.path / "plain-file"), "not a folder");
     EXPECT_TRUE(fs::is_empty(dir.path / "a-folder"));
     EXPECT_TRUE(DamagedCopies(dir.path).empty());
+}
+
+TEST_F(SqliteKeyValueStoreTest, AFifoInTheFilesPlaceIsLeftAloneAndValuesLiveInMemory) {
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) {
+        SCOPED_TRACE(name);
+        TempDir caseDir;
+        const fs::path fifo = caseDir.path / name;
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        LogCapture log;
+        auto store = SqliteKeyValueStore::Open(caseDir.path / "prefs.db", shortTimeout);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("FIFO"), std::string::npos) << log.errors[0];
+        EXPECT_FALSE(store->IsPersistent());
+        store->SetInt("CurrentLevel", 4);
+        EXPECT_EQ(store->GetInt("CurrentLevel"), 4);
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_TRUE(DamagedCopies(caseDir.path).empty());
+    }
 }
 
 TEST_F(SqliteKeyValueStoreTest, RowsEditedOutOfShapeAreSkippedAndKept) {

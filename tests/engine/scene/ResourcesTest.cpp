@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,37 @@ TEST_F(ResourcesTest, MalformedFileNamesTheFileAndLine) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("Broken.json"), std::string::npos);
     EXPECT_NE(log.errors[0].find("line 3"), std::string::npos);
+}
+
+// Faults the reader throws for, not only syntax: each one line naming the file, never a crash.
+TEST_F(ResourcesTest, EveryKindOfJsonFaultIsOneLineNamingTheFile) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"Syntax", "{\"top\": }", "parse_error"},
+        {"BeyondDouble", "{\"top\": 1e400}", "out_of_range"},
+        {"WrongType", "{\"top\": \"fast\"}", "type_error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string("Data/") + c.name, c.text);
+        LogCapture log;
+        EXPECT_FALSE(Resources::Load<Speeds>(std::string("Data/") + c.name));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(std::string(c.name) + ".json"), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(c.says), std::string::npos) << log.errors[0];
+        EXPECT_EQ(log.errors[0].find('\n'), std::string::npos) << log.errors[0];
+    }
+}
+
+TEST_F(ResourcesTest, AFifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo((dir / "Data/Pipe.json").c_str(), 0600), 0);
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadJson("Data/Pipe"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Pipe.json"), std::string::npos) << log.errors[0];
 }
 
 TEST_F(ResourcesTest, PathsCannotLeaveTheResourceFolder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -84,6 +85,25 @@ TEST_F(SkinColorManagerTest, TheBankIsRestoredAndAddsUp) {
     m.AddPoints(-100);
     EXPECT_EQ(m.CurrentPoints(), 1400);
     EXPECT_EQ(Store().GetInt("CurrentSkinPoints"), 1400);
+}
+
+TEST_F(SkinColorManagerTest, TheBankStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    const struct {
+        int stored;
+        int added;
+        int bank;
+    } cases[] = {{top - 10, 2000, top}, {top, 1, top}, {bottom + 5, -100, bottom}, {top - 10, 10, top}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+        Store().SetInt("CurrentSkinPoints", c.stored);
+        SkinColorManager& m = Make();
+        m.AddPoints(c.added);
+        EXPECT_EQ(m.CurrentPoints(), c.bank);
+        EXPECT_EQ(Store().GetInt("CurrentSkinPoints"), c.bank);
+        Remove(m);
+    }
 }
 
 TEST_F(SkinColorManagerTest, SelectingAColourStoresItAndAnnouncesItToListeners) {

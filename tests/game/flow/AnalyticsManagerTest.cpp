@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,23 @@ TEST_F(AnalyticsTest, UnwritableFileGivesOneClearMessageAndPlayGoesOn) {
     fs::remove_all(blocked.parent_path());
     AnalyticsManager::OnLevelCompleted(3);
     EXPECT_EQ(log.errors.size(), 3u);
+}
+
+// Opening a FIFO for writing waits for a reader: the game must not.
+TEST_F(AnalyticsTest, AFifoOrDeviceInTheLogsPlaceIsLeftAloneWithOneLine) {
+    const fs::path fifo = dataDir / "analytics.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path targets[] = {fifo, "/dev/null"};
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target);
+        LogCapture log;
+        AnalyticsService::Initialize(target);
+        AnalyticsManager::OnLevelStarted(1);
+        AnalyticsManager::OnLevelCompleted(1);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(target.string()), std::string::npos) << log.errors[0];
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace

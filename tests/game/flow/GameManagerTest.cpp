@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
@@ -122,6 +125,46 @@ TEST_F(GameManagerTest, TheBonusLevelDoesNotAdvanceProgress) {
     EXPECT_EQ(m.IncrementLevelProgress(), 5);
     EXPECT_EQ(m.LevelsUntilBonusLevel, GameManager::BONUS_LEVEL_STEP);
     EXPECT_EQ(KeyValueStore::Instance().GetInt("CurrentLevel"), 5);
+}
+
+TEST_F(GameManagerTest, TheLastLevelNumberIsPlayedAgainInsteadOfWrapping) {
+    PersistentKeys::CurrentLevel.Write(std::numeric_limits<int>::max() - 1);
+    GameManager& m = Start();
+    EXPECT_EQ(m.IncrementLevelProgress(), std::numeric_limits<int>::max());
+    EXPECT_EQ(m.IncrementLevelProgress(), std::numeric_limits<int>::max());
+    EXPECT_EQ(KeyValueStore::Instance().GetInt("CurrentLevel"), std::numeric_limits<int>::max());
+    EXPECT_EQ(KeyValueStore::Instance().GetInt("HighestLevelProgress"), std::numeric_limits<int>::max());
+    const int scene = GameManager::SceneNumberFor(m.LevelProgress);
+    EXPECT_TRUE(scene >= 1 && scene <= 3) << scene;
+}
+
+TEST_F(GameManagerTest, AStoredLevelBelowZeroPlaysTheTutorialWithOneLine) {
+    for (const int stored : {-1, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(stored);
+        PersistentKeys::CurrentLevel.Write(stored);
+        LogCapture log;
+        GameManager& m = Start();
+        EXPECT_EQ(m.LevelProgress, 0);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(std::to_string(stored)), std::string::npos) << log.errors[0];
+        EXPECT_EQ(KeyValueStore::Instance().GetInt("CurrentLevel"), stored) << "left for a later look";
+        engine.DestroyNow(m.sceneObject());
+        GameManager::Instance = nullptr;
+    }
+}
+
+TEST(GameManagerRules, BrokenDescriptionsAreReplacedByTheNearestOne) {
+    const struct {
+        int level;
+        std::vector<int> firstTried;
+    } cases[] = {{5, {4, 6, 3, 7}}, {1, {2, 3, 4}}, {20, {19, 18, 17}}, {0, {1, 2, 3}}, {40, {19, 18}}};
+    for (const auto& c : cases) {
+        const std::vector<int> order = GameManager::LevelDataFallbacksFor(c.level);
+        ASSERT_GE(order.size(), c.firstTried.size()) << c.level;
+        EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + static_cast<long>(c.firstTried.size())), c.firstTried)
+            << c.level;
+        EXPECT_EQ(order.size(), c.level == 0 ? 20u : 19u) << "every other description, once";
+    }
 }
 
 TEST_F(GameManagerTest, SetLevelProgressWorksWithAndWithoutAnInstance) {
