@@ -1,5 +1,6 @@
 #include "app/RobotPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,22 @@ std::optional<double> TimeOnLine(const std::string& line) {
     }
 }
 
+// What each rider wears, read off the riders themselves: the player first, then the others in
+// ranking order.
+std::vector<int> ColorsOf(const LevelManager& level) {
+    std::vector<Color> palette;
+    if (const SkinColorManager* skins = SkinColorManager::Instance) palette = skins->Colors;
+    const auto indexOf = [&palette](const Avatar& rider) {
+        const auto it = std::find(palette.begin(), palette.end(), rider.PaintColor());
+        return it == palette.end() ? -1 : static_cast<int>(it - palette.begin());
+    };
+    std::vector<int> colors;
+    if (level.playerAvatar) colors.push_back(indexOf(*level.playerAvatar));
+    for (const Avatar* rider : level.avatars)
+        if (rider != nullptr && rider != level.playerAvatar.Get()) colors.push_back(indexOf(*rider));
+    return colors;
+}
+
 }  // namespace
 
 std::string RaceResult::ToJson() const {
@@ -67,6 +84,7 @@ std::string RaceResult::ToJson() const {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const auto& t : times) lines.push_back(t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(nullptr));
     j["times"] = lines;
+    j["colors"] = colors;
     return j.dump();
 }
 
@@ -168,6 +186,7 @@ void RobotPlayer::Ride(Engine& engine) {
         // The description the level was built from, as its loader holds it: empty when none loaded.
         current_.description = level->levelLoader ? level->levelLoader->levelData.source : std::string();
         current_.riders = static_cast<int>(level->avatars.size());
+        current_.colors = ColorsOf(*level);
         return;
     }
     if (!player_ || player_->FinishedRace()) {

@@ -32,6 +32,7 @@ struct RaceResult {
     int selectedColor = 0;
     double seconds = 0.0;
     std::vector<std::optional<double>> times;  // by place; none where no line was written
+    std::vector<int> colors;  // palette index each rider wears at the start, the player first; -1 off the palette
 
     std::string ToJson() const;
 };

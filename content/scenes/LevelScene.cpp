@@ -16,9 +16,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/RiderLabelLayout.h"
 #include "game/level/Fog.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/SegmentSplit.h"
@@ -145,10 +147,13 @@ FinishLineTrigger& BuildFinishArea() {
     MeshRenderer& archRenderer = arch.AddComponent<MeshRenderer>();
     archRenderer.mesh = b.Build("FinishArch");
     archRenderer.SetSharedMaterial(Lit(Color::White(), "FinishArch"));
+    archRenderer.clearsView = true;  // never between the camera and the rider crossing the line
 
-    // The run-out floor: multiplier segments end to end, 0.5 below the track's end.
-    const Color shades[] = {Color::FromHex(0x8fd3ff), Color::FromHex(0x7ee2a8), Color::FromHex(0xffe27a),
-                            Color::FromHex(0xffb26b), Color::FromHex(0xff7d8a)};
+    // The run-out floor: multiplier segments end to end, 0.5 below the track's end. They are
+    // shuffled every level, so every two of the colours differ clearly in hue and lightness,
+    // cool for the low multipliers to hot for the high ones.
+    const Color shades[] = {Color::FromHex(0x5b8def), Color::FromHex(0x3ccf6e), Color::FromHex(0xffd23f),
+                            Color::FromHex(0xff8a1f), Color::FromHex(0xf0386b)};
     for (std::size_t i = 0; i < std::size(kMultipliers); ++i) {
         SceneObject& s = SceneObject::Create("Multiplier", &area.transform());
         s.SetLayer(kFloorLayer);
@@ -192,16 +197,21 @@ FinishLineTrigger& BuildFinishArea() {
         r.SetSharedMaterial(Lit(Color::FromHex(0xf4f1ea), "Wall"));
         wall.AddComponent<BoxCollider>().SetCenter(Vec3(0.5f, 0.0f, 0.0f));
     }
-    // One label per segment, placed over its segment when the area is laid out.
+    // One label per segment, placed over its segment when the area is laid out. Each is a canvas
+    // of its own, so it turns to the camera where it stands; their parent lifts them clear of
+    // the floor.
     SceneObject& labels = SceneObject::Create("Labels", &area.transform());
-    Canvas& canvas = labels.AddComponent<Canvas>();
-    canvas.renderMode = RenderMode::WorldSpace;
+    labels.transform().SetLocalPosition(Vec3(0.0f, 1.0f, 0.0f));
     for (std::size_t i = 0; i < std::size(kMultipliers); ++i) {
-        RectTransform& rect = RectTransform::Create("MultiplierText", &labels.transform());
-        rect.SetSizeDelta(Vec2(6.0f, 2.0f));
-        Text& text = rect.sceneObject().AddComponent<Text>();
-        text.fontSize = 1.6f;
-        text.color = Color::FromHex(0x22304a);
+        SceneObject& label = SceneObject::Create("MultiplierText", &labels.transform());
+        label.AddComponent<RectTransform>().SetSizeDelta(Vec2(8.0f, 3.0f));
+        label.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+        Text& text = label.AddComponent<Text>();
+        text.fontSize = 2.0f;
+        text.color = Color::White();
+        Outline& edge = label.AddComponent<Outline>();
+        edge.effectColor = Color(0.13f, 0.19f, 0.29f, 0.9f);
+        edge.effectDistance = Vec2(0.12f, -0.12f);
         finish.finishLineTexts.push_back(&text);
     }
 
@@ -233,14 +243,19 @@ void BuildPillow(SceneObject& root) {
     Pillow& pillow = root.AddComponent<Pillow>();
     pillow.rend = &r;
 
+    // Low and on the camera's side of the cushion: on the screen it reads under the rider, never
+    // over the rider's own label above the umbrella.
     SceneObject& label = SceneObject::Create("Distance", &root.transform());
-    label.transform().SetLocalPosition(Vec3(0, 2.2f, 0));
+    label.transform().SetLocalPosition(Vec3(-1.2f, 0.6f, 0));
     label.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
     RectTransform& rect = RectTransform::Create("Text", &label.transform());
     rect.SetSizeDelta(Vec2(4.0f, 1.0f));
     Text& text = rect.sceneObject().AddComponent<Text>();
     text.fontSize = 0.7f;
-    text.color = Color::FromHex(0x22304a);
+    text.color = Color::White();
+    Outline& edge = rect.sceneObject().AddComponent<Outline>();
+    edge.effectColor = Color(0.13f, 0.19f, 0.29f, 0.9f);
+    edge.effectDistance = Vec2(0.04f, -0.04f);
     pillow.distanceText = &text;
 }
 
@@ -262,6 +277,7 @@ void BuildSpectators(Transform& area) {
             MeshRenderer& r = person.AddComponent<MeshRenderer>();
             r.mesh = figure;
             r.SetSharedMaterial(material);
+            r.clearsView = true;
             person.AddComponent<JumpingPeople>();
         }
 }
@@ -322,12 +338,17 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     Camera& camera = camObject.AddComponent<Camera>();
     camera.fieldOfView = 60.0f;
     camera.farClipPlane = 600.0f;
+    camera.nearFieldDistance = 5.5f;
     GameCamera& gameCamera = camObject.AddComponent<GameCamera>();
     gameCamera.cam = &camera;
     level.cam = &gameCamera;
 
     level.finishLine = &finish;
     level.confetti = &BuildConfetti();
+
+    RiderLabelLayout& labels = SceneObject::Create("RiderLabels").AddComponent<RiderLabelLayout>();
+    labels.cam = &camera;
+    labels.level = &level;
 }
 
 }  // namespace

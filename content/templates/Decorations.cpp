@@ -25,6 +25,7 @@ Template FromMesh(const char* name, std::shared_ptr<Mesh> mesh) {
                         MeshRenderer& r = root.AddComponent<MeshRenderer>();
                         r.mesh = mesh;
                         r.SetSharedMaterial(SharedMaterial());
+                        r.clearsView = true;
                     }};
 }
 

@@ -16,6 +16,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
@@ -221,7 +222,10 @@ void BuildLabels(SceneObject& root, Avatar& avatar, bool isPlayer) {
     labels.AddComponent<RectTransform>().SetLayout(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), kLabelsPosition, Vec2(200.0f, 160.0f));
     // Before the canvas wakes (the builder runs in a construction scope), so it is never laid out
     // for the screen.
-    labels.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+    Canvas& canvas = labels.AddComponent<Canvas>();
+    canvas.renderMode = RenderMode::WorldSpace;
+    canvas.sortingOrder = isPlayer ? 1 : 0;  // the player's label over every other
+    labels.AddComponent<CanvasGroup>().blocksRaycasts = false;  // the level's label layout fades it
     labels.AddComponent<LookAtMainCamera>();
 
     Image& meter = LabelRect("PowerMeter", labels, Vec2(0.0f, 0.0f), Vec2(90.0f, 12.0f)).sceneObject().AddComponent<Image>();
@@ -333,6 +337,10 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     BuildLabels(root, avatar, isPlayer);
     BuildEffects(root, avatar);
     BuildPhysics(root, avatar);
+    // A bot never fills the chase camera's view: near the lens or in front of the player it is
+    // left out of the picture.
+    if (!isPlayer)
+        for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->clearsView = true;
     return avatar;
 }
 

@@ -32,6 +32,15 @@ public:
     // Candidates for main(); a camera that only renders into a texture would clear this.
     bool isMainCamera = true;
     std::shared_ptr<RenderTexture> targetTexture;
+    // Renderers marked clearsView are not drawn nearer than this to the eye (0: everywhere),
+    // nor, while hasFocus, where they cut the line from the eye to `focus` short of the last
+    // focusClearance units before it, widened by focusRadius: what the camera follows stays in
+    // sight.
+    float nearFieldDistance = 0.0f;
+    bool hasFocus = false;
+    Vec3 focus{0.0f};
+    float focusRadius = 0.5f;
+    float focusClearance = 1.5f;
 
     // The first active and enabled camera marked isMainCamera in the current engine; failing
     // that the first active and enabled camera; nullptr when there is none.

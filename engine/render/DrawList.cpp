@@ -26,7 +26,36 @@ bool SameState(const Material& a, CullMode cullA, const Material& b, CullMode cu
            a.renderQueue == b.renderQueue && cullA == cullB;
 }
 
+// Whether the segment from a to b passes through the box (slabs).
+bool SegmentHitsBox(Vec3 a, Vec3 b, const Bounds& box) {
+    float enter = 0.0f, leave = 1.0f;
+    const Vec3 d = b - a;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-6f) {
+            if (a[axis] < box.min[axis] || a[axis] > box.max[axis]) return false;
+            continue;
+        }
+        float t0 = (box.min[axis] - a[axis]) / d[axis], t1 = (box.max[axis] - a[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool DrawList::InTheWay(const View& view, const Bounds& box) {
+    if (view.nearFieldDistance > 0.0f && DistanceToBounds(view.eye, box) < view.nearFieldDistance) return true;
+    if (!view.hasFocus) return false;
+    const Vec3 toFocus = view.focus - view.eye;
+    const float length = glm::length(toFocus);
+    if (length <= view.focusClearance) return false;
+    const Vec3 end = view.eye + toFocus * ((length - view.focusClearance) / length);
+    const Vec3 pad(view.focusRadius);
+    return SegmentHitsBox(view.eye, end, Bounds{box.min - pad, box.max + pad});
+}
 
 void DrawList::Build(const View& view) {
     opaque_.clear();
@@ -51,7 +80,8 @@ void DrawList::Build(const View& view) {
             const Bounds box = TransformBounds(renderer->mesh->bounds(), model);
             // The sky shader is never fogged: only the frustum can hide it.
             const bool fogged = material->shader != ShaderKind::Sky;
-            if (!frustum.Intersects(box) || (fogged && DistanceToBounds(view.eye, box) > view.fullFogDistance)) {
+            if (!frustum.Intersects(box) || (fogged && DistanceToBounds(view.eye, box) > view.fullFogDistance) ||
+                (renderer->clearsView && InTheWay(view, box))) {
                 ++culled_;
                 continue;
             }

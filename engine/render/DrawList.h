@@ -23,6 +23,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
+struct Bounds;
 class Frustum;
 class Mesh;
 class MeshRenderer;
@@ -57,7 +58,16 @@ public:
         Mat4 viewProjection{1.0f};
         // Surfaces wholly beyond it are left out (RenderLook::FullFogDistance).
         float fullFogDistance = 0.0f;
+        // Where renderers marked clearsView are left out (Camera's fields of the same names).
+        float nearFieldDistance = 0.0f;
+        bool hasFocus = false;
+        Vec3 focus{0.0f};
+        float focusRadius = 0.0f;
+        float focusClearance = 0.0f;
     };
+
+    // Whether a renderer marked clearsView with world bounds `box` is in the view's way.
+    static bool InTheWay(const View& view, const Bounds& box);
 
     void Build(const View& view);
 

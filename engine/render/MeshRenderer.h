@@ -13,6 +13,10 @@
 class MeshRenderer final : public Component {
 public:
     std::shared_ptr<Mesh> mesh;
+    // Small things that must never fill the view (riders, umbrellas, banners, decoration): left
+    // out of a camera's picture while they are within its near field or stand between it and
+    // its focus (Camera::nearFieldDistance, Camera::focus).
+    bool clearsView = false;
 
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     // Drops any private copy: the renderer now uses `material` as it is.

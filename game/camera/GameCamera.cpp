@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
@@ -45,6 +46,12 @@ void GameCamera::Follow(float dt) {
 }
 
 void GameCamera::Aim() {
+    // Whatever would come between the lens and the rider it follows is left out of the picture.
+    if (cam) {
+        const SceneObject* subject = avatar ? &avatar->sceneObject() : lookTarget.Get();
+        cam->hasFocus = subject != nullptr;
+        if (subject) cam->focus = subject->transform().position();
+    }
     if (!lookTarget) return;
     transform().LookAt(lookTarget->transform().position() + lookOffset, Vec3(0, 1, 0));
 }

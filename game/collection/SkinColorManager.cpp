@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <string>
 
 #include "engine/core/Log.h"
@@ -103,4 +102,20 @@ Color SkinColorManager::GetRandomColor() const {
         return Color::White();
     }
     return Colors[static_cast<std::size_t>(Random::Range(0, static_cast<int>(Colors.size())))];
+}
+
+int SkinColorManager::GetBotColorIndex(int playerIndex, const std::vector<int>& botIndices) const {
+    const int size = static_cast<int>(Colors.size());
+    if (size == 0) return -1;
+    if (size == 1) return 0;
+    std::vector<int> wornBy(static_cast<std::size_t>(size), 0);
+    for (int i : botIndices)
+        if (InPalette(i)) ++wornBy[static_cast<std::size_t>(i)];
+    int least = static_cast<int>(botIndices.size()) + 1;
+    for (int i = 0; i < size; ++i)
+        if (i != playerIndex) least = std::min(least, wornBy[static_cast<std::size_t>(i)]);
+    std::vector<int> choices;
+    for (int i = 0; i < size; ++i)
+        if (i != playerIndex && wornBy[static_cast<std::size_t>(i)] == least) choices.push_back(i);
+    return choices[static_cast<std::size_t>(Random::Range(0, static_cast<int>(choices.size())))];
 }

@@ -35,6 +35,10 @@ public:
     bool HasNewColorsTounlock() const;
     // Any palette entry, locked or not.
     Color GetRandomColor() const;
+    // A palette index for a bot: never the player's, and drawn at random among the entries the
+    // bots in `botIndices` wear least, so each bot has a colour of its own while any is left.
+    // A palette of one colour gives that colour; an empty palette gives -1.
+    int GetBotColorIndex(int playerIndex, const std::vector<int>& botIndices) const;
 
 protected:
     void Awake() override;

@@ -69,11 +69,9 @@ void LevelManager::Init() {
     SetBots();
 
     avatars.clear();
-    for (const Ref<Bot>& bot : bots) {
-        if (!bot || !bot->avatar) continue;
-        avatars.push_back(bot->avatar.Get());
-        if (skinColorManager) bot->avatar->SetColor(skinColorManager->GetRandomColor());
-    }
+    for (const Ref<Bot>& bot : bots)
+        if (bot && bot->avatar) avatars.push_back(bot->avatar.Get());
+    ColorBots();
     if (playerAvatar) avatars.push_back(playerAvatar.Get());
     for (Avatar* a : avatars) {
         a->OnCrossedFinishLine.Subscribe(this, &LevelManager::OnAvatarCrossedFinishLine);
@@ -99,7 +97,38 @@ void LevelManager::SetBots() {
         bots.resize(std::min(bots.size(), static_cast<std::size_t>(count)));
 }
 
+// Bots never wear the player's colour and each wears its own while the palette has colours
+// left, so every rider can be told apart in a crowd.
+void LevelManager::ColorBots() {
+    botColorIndices_.clear();
+    if (!skinColorManager) return;
+    const int player = skinColorManager->SelectedSkinColorIndex();
+    for (const Ref<Bot>& bot : bots) {
+        const int index = skinColorManager->GetBotColorIndex(player, botColorIndices_);
+        botColorIndices_.push_back(index);
+        if (bot && bot->avatar)
+            bot->avatar->SetColor(index >= 0 ? skinColorManager->GetSkinColor(index) : skinColorManager->GetRandomColor());
+    }
+}
+
+// A colour the player picks before the race that a bot wears goes to the player alone: that
+// bot takes another. Once the race is on, riders keep the colours they race in.
+void LevelManager::KeepBotsOffPlayerColor() {
+    if (!skinColorManager || raceStarted) return;
+    const int player = skinColorManager->SelectedSkinColorIndex();
+    for (std::size_t i = 0; i < botColorIndices_.size() && i < bots.size(); ++i) {
+        if (botColorIndices_[i] != player) continue;
+        std::vector<int> others = botColorIndices_;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        const int index = skinColorManager->GetBotColorIndex(player, others);
+        if (index < 0 || index == player) continue;
+        botColorIndices_[i] = index;
+        if (bots[i] && bots[i]->avatar) bots[i]->avatar->SetColor(skinColorManager->GetSkinColor(index));
+    }
+}
+
 void LevelManager::UpdateSkinColor(Color newColor) {
+    KeepBotsOffPlayerColor();
     if (playerAvatar) playerAvatar->SetColor(newColor);
     if (gameUi && gameUi->hudUi) {
         gameUi->hudUi->SetPaintScoreTextColor(newColor);

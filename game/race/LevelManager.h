@@ -52,6 +52,8 @@ private:
     void Init();
     void SetBots();
     void UpdateSkinColor(Color newColor);
+    void ColorBots();
+    void KeepBotsOffPlayerColor();
     void RaceStarted();
     void OnInputDown();
     void OnInputUp();
@@ -59,4 +61,6 @@ private:
     void UnsubFromInput();
     void OnAvatarCrossedFinishLine(Avatar* avatar);
     void OnAvatarFinishedRaceSlide(Avatar* avatar);
+
+    std::vector<int> botColorIndices_;  // palette index of each racing bot, in `bots` order
 };

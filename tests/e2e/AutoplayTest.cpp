@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ TEST(Autoplay, SevenRacesFromAFreshInstallAndTheSameAgain) {
 
     const int riders[] = {1, 4, 4, 4, 4, 4, 20};
     const char* keys[] = {"level", "scene", "description", "riders", "place", "paintScore", "multiplier", "points",
-                          "bank", "colorsUnlocked", "selectedColor", "seconds", "times"};
+                          "bank", "colorsUnlocked", "selectedColor", "seconds", "times", "colors"};
     for (int i = 0; i < 7; ++i) {
         const nlohmann::json& r = run.races[static_cast<std::size_t>(i)];
         SCOPED_TRACE("race " + std::to_string(i) + ": " + r.dump());
@@ -83,6 +84,22 @@ TEST(Autoplay, SevenRacesFromAFreshInstallAndTheSameAgain) {
         EXPECT_EQ(r["bank"], bank) << r.dump();
         EXPECT_EQ(r["colorsUnlocked"], unlocked) << r.dump();
         EXPECT_EQ(r["selectedColor"], selected) << r.dump();
+    }
+    // Every rider's colour, the player first: the colour the player selected before the race,
+    // which no bot wears; with four riders the three bots wear three colours of their own.
+    int before = 0;
+    for (const nlohmann::json& r : run.races) {
+        const std::vector<int> colors = r["colors"].get<std::vector<int>>();
+        ASSERT_EQ(colors.size(), r["riders"].get<std::size_t>()) << r.dump();
+        EXPECT_EQ(colors[0], before) << r.dump();
+        for (std::size_t i = 1; i < colors.size(); ++i) {
+            EXPECT_NE(colors[i], colors[0]) << r.dump();
+            EXPECT_GE(colors[i], 0) << r.dump();
+        }
+        if (colors.size() == 4) {
+            EXPECT_EQ(std::set<int>(colors.begin(), colors.end()).size(), 4u) << r.dump();
+        }
+        before = r["selectedColor"].get<int>();
     }
     EXPECT_EQ(run.races[0]["description"], "LevelData/Level_Tutorial");
     EXPECT_EQ(run.races[0]["place"], 1) << "the tutorial is ridden alone";

@@ -215,6 +215,35 @@ TEST_F(DrawListTest, LeavesOutWhatTheCameraCannotSeeOrTheFogHides) {
     }
 }
 
+// Things marked to clear the view: the camera at the origin looks along +z at a rider 10 ahead;
+// near field 3, the line to the rider widened by 0.5 and kept clear up to 1.5 before it.
+TEST_F(DrawListTest, WhatWouldFillTheViewIsLeftOutNearTheLensAndBeforeTheFocus) {
+    const struct {
+        const char* where;
+        Vec3 at;
+        bool clearsView;
+        bool drawn;
+    } cases[] = {
+        {"in the near field", {1.5f, 0, 2}, true, false},
+        {"in the near field, not marked", {1.5f, 0, 2}, false, true},
+        {"just past the near field, off the line", {2, 0, 4}, true, true},
+        {"on the line halfway", {0, 0, 5}, true, false},
+        {"grazing the widened line", {0, 0.95f, 6}, true, false},
+        {"clear of the widened line", {0, 1.2f, 6}, true, true},
+        {"at the focus", {0, 0, 9.6f}, true, true},
+        {"beyond the focus", {0, 0, 14}, true, true},
+        {"on the line, not marked", {0, 0, 5}, false, true},
+    };
+    for (const auto& c : cases) {
+        MeshRenderer& r = Add(c.at, Coloured({1, 1, 1, 1}));
+        r.clearsView = c.clearsView;
+        list.Build({camera->transform().position(), camera->ProjectionMatrix() * camera->worldToCameraMatrix(),
+                    std::numeric_limits<float>::infinity(), 3.0f, true, Vec3(0, 0, 10), 0.5f, 1.5f});
+        EXPECT_EQ(list.visibleCount(), c.drawn ? 1 : 0) << c.where;
+        r.sceneObject().SetActive(false);
+    }
+}
+
 // Draws of `list` as (first index, index count) runs, the whole mesh as (0, 0).
 std::vector<std::pair<std::uint32_t, std::uint32_t>> Runs(const DrawList& list) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;

@@ -36,6 +36,10 @@
 #include "game/ui/GameUi.h"
 #include "game/ui/HudUi.h"
 #include "game/ui/LevelCompleteUi.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/camera/RiderLabelLayout.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -100,6 +104,30 @@ Rect FrameRectOf(const RectTransform& rect) {
     const Rect r = rect.WorldRect();
     const Vec2 scale = canvas ? Vec2(W, H) / canvas->Size() : Vec2(1.0f);
     return {r.x * scale.x, r.y * scale.y, r.width * scale.x, r.height * scale.y};
+}
+
+// Where a rider's label shows on the frame: the glyphs of its place (and of "YOU") as laid out,
+// projected from the label's canvas; empty when the label is not shown at all.
+Rect LabelOnFrame(const Avatar& rider, const Camera& camera) {
+    if (!rider.positionText || !rider.positionText->sceneObject().activeInHierarchy()) return {};
+    if (CanvasGroup::AlphaOf(rider.positionText->sceneObject()) < 0.05f) return {};
+    const Canvas* canvas = Canvas::Of(rider.positionText->sceneObject());
+    Font* font = Font::Default();
+    if (!canvas || !font) return {};
+    Rect box;
+    for (const Text* text : {rider.positionText.Get(), rider.youText.Get()}) {
+        if (!text || !text->sceneObject().activeInHierarchy()) continue;
+        TextLayoutResult glyphs;
+        TextLayout::Layout(*text, text->rectTransform()->rect(), *font, 1.0f, glyphs);
+        const Vec2 at = text->rectTransform()->anchoredPosition();
+        const Rect r{glyphs.bounds.x + at.x, glyphs.bounds.y + at.y, glyphs.bounds.width, glyphs.bounds.height};
+        box = box.width <= 0.0f ? r : Rect::MinMax(glm::min(box.min(), r.min()), glm::max(box.max(), r.max()));
+    }
+    return RiderLabelLayout::ScreenRect(camera, canvas->transform().position(), std::abs(canvas->transform().lossyScale().y), box);
+}
+
+bool Intersect(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 class GameScreenshotTest : public EngineTest {
@@ -193,8 +221,38 @@ protected:
             if (shot.Count({0, 0, W, H * 0.7f}, [skin](Color p) { return ShadeOf(p, skin); }) > 20) ++ridersSeen;
         }
         EXPECT_GE(ridersSeen, static_cast<int>(riders) / 2) << file;
+        ExpectReadableLabels(*level, file);
         std::printf("%s: %d draw calls, %lld triangles, %d of %zu riders' colours seen\n", file,
                     renderer->stats().drawCalls, renderer->stats().triangles, ridersSeen, riders);
+    }
+
+    // The labels on the frame read one by one: the player's wholly on the screen below the HUD,
+    // no two shown labels over each other, none cut by the screen's edges.
+    void ExpectReadableLabels(const LevelManager& level, const char* where) {
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        std::vector<std::pair<const Avatar*, Rect>> shown;
+        for (const Avatar* rider : level.avatars) {
+            const Rect r = LabelOnFrame(*rider, *camera);
+            if (r.width > 0.0f) shown.push_back({rider, r});
+        }
+        const Rect player = LabelOnFrame(*level.playerAvatar, *camera);
+        ASSERT_GT(player.width, 0.0f) << where << ": the player's label is shown";
+        EXPECT_GE(player.x, 0.0f) << where;
+        EXPECT_GE(player.y, 0.0f) << where;
+        EXPECT_LE(player.x + player.width, W) << where;
+        EXPECT_LE(player.y + player.height, H * 0.8f) << where << ": below the HUD";
+        EXPECT_GT(player.height, 20.0f) << where << ": large enough to read";
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Rect& a = shown[i].second;
+            EXPECT_TRUE(a.x >= -1.0f && a.y >= -1.0f && a.x + a.width <= W + 1.0f && a.y + a.height <= H + 1.0f)
+                << where << ": " << shown[i].first->positionText->text() << " cut by the edge";
+            EXPECT_LT(a.height, H * 0.08f) << where << ": " << shown[i].first->positionText->text() << " is huge";
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(Intersect(a, shown[j].second))
+                    << where << ": " << shown[i].first->positionText->text() << " over " << shown[j].first->positionText->text();
+        }
+        std::printf("%s: %zu of %zu labels shown\n", where, shown.size(), level.avatars.size());
     }
 
     std::unique_ptr<OffscreenRenderer> renderer;
@@ -208,6 +266,11 @@ TEST_F(GameScreenshotTest, RaceStartOnLevelOneShowsTheTrackRidersAndHud) {
 
 TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
     ExpectRaceStart(6, 20, "game_level6_crowd_start.png");
+    // Ten seconds on, in the thick of the crowd.
+    StepUntil([] { return false; }, 10.0f);
+    const Picture shot = Shoot("game_level6_crowd_middle.png");
+    EXPECT_GT(shot.DistinctColours(), 40);
+    ExpectReadableLabels(*LevelManager::Instance, "game_level6_crowd_middle.png");
 }
 
 // At 8 s the player is flying over a jump on nearly every level, its last paint some 25 units

@@ -172,7 +172,8 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
 
     const Vec3 eye = camera.transform().position();
     const Mat4 viewProjection = ViewProjection(camera, target);
-    list_.Build({eye, viewProjection, look.FullFogDistance()});
+    list_.Build({eye, viewProjection, look.FullFogDistance(), camera.nearFieldDistance, camera.hasFocus, camera.focus,
+                 camera.focusRadius, camera.focusClearance});
     if (list_.batches().empty()) {
         drawSky();
         glBindVertexArray(0);

@@ -186,6 +186,46 @@ TEST_F(SkinColorManagerTest, RandomColoursComeFromTheWholePaletteLockedOrNot) {
     EXPECT_EQ(seen.size(), kPalette.size()) << "locked colours included";
 }
 
+// Bots drawn one after another for a race: the player's colour never, each bot its own colour
+// while any is left, then the colours spread evenly, whatever the seed and the player's colour.
+TEST_F(SkinColorManagerTest, BotColoursAvoidThePlayerAndEachOtherWhileColoursAreLeft) {
+    SkinColorManager& m = Make();
+    const int size = static_cast<int>(kPalette.size());
+    std::set<int> drawnFirst;
+    for (int seed = 1; seed <= 60; ++seed) {
+        Random::InitState(static_cast<std::uint32_t>(seed));
+        const int player = seed % size;
+        std::vector<int> bots;
+        for (int b = 0; b < 19; ++b) bots.push_back(m.GetBotColorIndex(player, bots));
+        drawnFirst.insert(bots[0]);
+        std::vector<int> wornBy(kPalette.size(), 0);
+        for (int i : bots) {
+            ASSERT_GE(i, 0);
+            ASSERT_LT(i, size);
+            ++wornBy[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(wornBy[static_cast<std::size_t>(player)], 0) << "seed " << seed;
+        EXPECT_EQ(std::set<int>(bots.begin(), bots.begin() + (size - 1)).size(), static_cast<std::size_t>(size - 1))
+            << "the first bots wear colours of their own; seed " << seed;
+        for (int k = 0; k < size; ++k) {
+            if (k == player) continue;
+            EXPECT_GE(wornBy[static_cast<std::size_t>(k)], 19 / (size - 1)) << "evenly spread";
+        }
+    }
+    EXPECT_EQ(drawnFirst.size(), kPalette.size()) << "the draw is random, not the first free entry";
+}
+
+TEST_F(SkinColorManagerTest, ABotColourFromATinyPalette) {
+    engine.BeginConstruction();
+    SkinColorManager& m = SceneObject::Create("Skins").AddComponent<SkinColorManager>();
+    engine.EndConstruction();
+    EXPECT_EQ(m.GetBotColorIndex(0, {}), -1) << "no palette";
+    m.Colors = {Color(1, 0, 0)};
+    EXPECT_EQ(m.GetBotColorIndex(0, {0, 0}), 0) << "one colour: the bots share the player's";
+    m.Colors = {Color(1, 0, 0), Color(0, 1, 0)};
+    EXPECT_EQ(m.GetBotColorIndex(0, {1, 1}), 1) << "two colours: every bot wears the other one";
+}
+
 TEST_F(SkinColorManagerTest, ASecondManagerNeitherRegistersNorLoads) {
     SkinColorManager& first = Make();
     Store().SetInt("CurrentSkinPoints", 500);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,13 @@ protected:
     static RigidBody& BodyOf(Avatar& a) { return *a.physicsTransform->sceneObject().GetComponent<RigidBody>(); }
     static Collider& ColliderOf(Avatar& a) { return *a.physicsTransform->sceneObject().GetComponent<SphereCollider>(); }
     Avatar& BotRider(int i) { return *pool[static_cast<std::size_t>(i)]->avatar; }
+    // The palette entries the racing bots wear, each once (4 for a colour off the palette).
+    std::set<long> BotColours() const {
+        std::set<long> worn;
+        for (const Ref<Bot>& bot : level->bots)
+            worn.insert(std::find(std::begin(kPalette), std::end(kPalette), bot->avatar->PaintColor()) - std::begin(kPalette));
+        return worn;
+    }
 
     std::vector<std::string> ResultLines() const {
         std::vector<std::string> lines;
@@ -190,7 +198,12 @@ TEST_P(LevelManagerPoolTest, ThePoolIsTrimmedToTheRacingBotsWhoRankInPoolOrderTh
             EXPECT_EQ(level->bots[static_cast<std::size_t>(i)].Get(), pool[static_cast<std::size_t>(i)]);
             EXPECT_EQ(BotRider(i).RacePosition(), i + 1) << "bot " << i;
             EXPECT_NE(std::find(std::begin(kPalette), std::end(kPalette), BotRider(i).PaintColor()), std::end(kPalette));
+            EXPECT_NE(BotRider(i).PaintColor(), player->PaintColor()) << "bot " << i << " wears the player's colour";
         }
+    }
+    // Three bots and a palette of four: the three colours the player does not wear.
+    if (c.bots == 3) {
+        EXPECT_EQ(BotColours().size(), 3u);
     }
     ASSERT_EQ(level->avatars.size(), static_cast<std::size_t>(c.bots) + 1);
     EXPECT_EQ(player->RacePosition(), c.bots + 1);
@@ -229,6 +242,8 @@ TEST_F(LevelManagerTest, AColourPickedBeforeTheRaceRecoloursThePlayerAndTheHud) 
 
     SkinColorManager::Instance->SelectSkinColorIndex(3);
     EXPECT_EQ(player->PaintColor(), kPalette[3]);
+    EXPECT_EQ(BotColours().count(3), 0u) << "the bot that wore it took another colour";
+    EXPECT_EQ(BotColours().size(), 3u) << "and the bots still differ";
     EXPECT_EQ(player->SkinMaterial()->color, kPalette[3]);
     EXPECT_EQ(hud.paintScore->color, kPalette[3]);
     EXPECT_EQ(hud.progressFill->color, kPalette[3]);

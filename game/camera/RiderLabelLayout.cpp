@@ -1,0 +1,134 @@
+#include "game/camera/RiderLabelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/race/LevelManager.h"
+#include "game/rider/Avatar.h"
+
+namespace {
+
+// The widest glyph of the bold face the labels use is under 0.72 of the font size; the outline
+// adds a few units.
+constexpr float kGlyphWidth = 0.72f;
+constexpr float kEdge = 4.0f;
+
+bool Overlap(const Rect& a, const Rect& b, float margin) {
+    return a.x < b.x + b.width + margin && b.x < a.x + a.width + margin && a.y < b.y + b.height + margin &&
+           b.y < a.y + a.height + margin;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.width <= 0.0f && a.height <= 0.0f) return b;
+    return Rect::MinMax(glm::min(a.min(), b.min()), glm::max(a.max(), b.max()));
+}
+
+SceneObject* LabelsOf(const Avatar& rider) {
+    if (!rider.positionText) return nullptr;
+    Canvas* canvas = Canvas::Of(rider.positionText->sceneObject());
+    return canvas ? &canvas->sceneObject() : nullptr;
+}
+
+}  // namespace
+
+Rect RiderLabelLayout::ScreenRect(const Camera& camera, Vec3 centre, float worldPerCanvasUnit, Rect box) {
+    const Vec3 screen = camera.WorldToScreenPoint(centre);
+    if (screen.z <= camera.nearClipPlane) return {};
+    const float pixelsPerWorldUnit = camera.PixelSize().y / (2.0f * std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f)) / screen.z;
+    const float k = worldPerCanvasUnit * pixelsPerWorldUnit;
+    return {screen.x + box.x * k, screen.y + box.y * k, box.width * k, box.height * k};
+}
+
+Rect RiderLabelLayout::ContentBox(const Avatar& rider) {
+    Rect box;
+    const SceneObject* labels = LabelsOf(rider);
+    if (!labels) return box;
+    for (const Transform* child : labels->transform().children()) {
+        const SceneObject& o = child->sceneObject();
+        if (!o.activeSelf()) continue;
+        const RectTransform* rect = o.GetComponent<RectTransform>();
+        if (!rect) continue;
+        const Vec2 at = rect->anchoredPosition();
+        if (const Text* text = o.GetComponent<Text>()) {
+            if (text->text().empty()) continue;
+            const float width = std::min(rect->size().x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
+            const float height = text->fontSize + 2 * kEdge;
+            box = Union(box, {at.x - width * 0.5f, at.y - height * 0.5f, width, height});
+        } else if (o.GetComponent<Image>()) {
+            const Vec2 size = rect->size();
+            box = Union(box, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y});
+        }
+    }
+    return box;
+}
+
+Rect RiderLabelLayout::LastRect(const Avatar& rider) const {
+    for (const Placed& p : placed_)
+        if (p.rider == &rider) return p.rect;
+    return {};
+}
+
+bool RiderLabelLayout::Shown(const Avatar& rider) const {
+    for (const Placed& p : placed_)
+        if (p.rider == &rider) return p.shown;
+    return false;
+}
+
+void RiderLabelLayout::LateUpdate() {
+    placed_.clear();
+    if (!cam || !level) return;
+    const Camera& camera = *cam;
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    const Vec2 screen = camera.PixelSize();
+
+    struct Entry {
+        Avatar* rider;
+        SceneObject* labels;
+        float depth;
+    };
+    std::vector<Entry> entries;
+    for (Avatar* rider : level->avatars) {
+        SceneObject* labels = rider ? LabelsOf(*rider) : nullptr;
+        if (!labels) continue;
+        entries.push_back({rider, labels, glm::dot(labels->transform().position() - eye, forward)});
+    }
+    // The player's label is placed first, then the nearer riders' before the farther ones.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.rider->isPlayer != b.rider->isPlayer) return a.rider->isPlayer;
+        return a.depth < b.depth;
+    });
+
+    for (const Entry& e : entries) {
+        const float f = std::clamp(e.depth / referenceDistance, scaleLimits.x, scaleLimits.y);
+        e.labels->transform().SetLocalScale(Vec3(labelScale * f));
+        const Rect rect = ScreenRect(camera, e.labels->transform().position(), labelScale * f, ContentBox(*e.rider));
+
+        float target = 1.0f;
+        if (!e.rider->isPlayer) {
+            target = std::clamp((e.depth - fadeNear) / (fadeFull - fadeNear), 0.0f, 1.0f);
+            const bool onScreen = rect.width > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f &&
+                                  rect.x + rect.width <= screen.x && rect.y + rect.height <= screen.y * (1.0f - hudBand);
+            if (!onScreen) target = 0.0f;
+            for (const Placed& p : placed_)
+                if (target > 0.0f && p.shown && Overlap(rect, p.rect, margin)) target = 0.0f;
+        }
+        CanvasGroup* group = e.labels->GetComponent<CanvasGroup>();
+        if (group) {
+            // Hidden at once, so two labels never share the screen; back in with a short fade.
+            const float alpha = target <= 0.0f ? 0.0f : std::min(target, group->alpha() + showSpeed * Time::deltaTime());
+            group->SetAlpha(e.rider->isPlayer ? 1.0f : alpha);
+        }
+        placed_.push_back({e.rider, rect, target > 0.0f});
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Keeps the riders' labels readable in a crowd. Every label keeps about the same size on the
+// screen, within limits, whatever its rider's distance. A bot's label fades out as its rider
+// nears the camera, and is hidden while it is behind the camera, off the screen's edges, in the
+// band the HUD covers, or over a label already placed: the player's first, then the nearer
+// riders' first. The player's label is always shown, drawn above the others by its canvas's
+// sorting order. Runs after the riders' per-frame step, once per frame.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
+
+class Avatar;
+class Camera;
+class LevelManager;
+
+class RiderLabelLayout final : public Component {
+public:
+    Ref<Camera> cam;
+    Ref<LevelManager> level;
+    float labelScale = 0.01f;          // world units per canvas unit at the reference distance
+    float referenceDistance = 8.0f;    // depth at which a label has its authored size
+    Vec2 scaleLimits{0.35f, 2.2f};     // of the authored size
+    float fadeNear = 4.0f;             // depth at which a bot's label is gone
+    float fadeFull = 7.0f;             // depth from which it is whole
+    float hudBand = 0.2f;              // top fraction of the screen kept clear for the HUD
+    float margin = 6.0f;               // pixels between two labels
+    float showSpeed = 5.0f;            // opacity per second while a label comes back
+
+    // What a label covers on the screen, in pixels from the bottom-left; empty when its rider
+    // is behind the camera. `box` is the label's content in canvas units around its centre.
+    static Rect ScreenRect(const Camera& camera, Vec3 centre, float worldPerCanvasUnit, Rect box);
+    // The label's content in canvas units around the canvas's centre: its active texts (by
+    // an upper bound of their glyphs' width) and images.
+    static Rect ContentBox(const Avatar& rider);
+    // The rectangle the layout last gave the rider's label on the screen, and whether it shows.
+    Rect LastRect(const Avatar& rider) const;
+    bool Shown(const Avatar& rider) const;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    struct Placed {
+        const Avatar* rider;
+        Rect rect;
+        bool shown;
+    };
+    std::vector<Placed> placed_;
+};
