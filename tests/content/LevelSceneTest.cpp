@@ -23,6 +23,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelData.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
@@ -34,6 +36,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/TutorialTrigger.h"
 #include "game/ui/TutorialUi.h"
+#include "game/util/EventDispatcher.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -154,6 +157,38 @@ TEST_F(LevelSceneTest, TheTutorialStopsTheRiderAtEachLessonUntilOk) {
     RideUntil(player, [&] { return player.FinishedRace() || Time::timeScale() == 0.0f; });
     EXPECT_TRUE(player.FinishedRace());
     EXPECT_EQ(Time::timeScale(), 1.0f) << "no lesson past the last one";
+}
+
+TEST_F(LevelSceneTest, APressOnTheTrackReachesTheObjectUnderItAndAButtonKeepsItsOwn) {
+    LevelManager& level = StartAt(1);
+    const Camera& camera = *level.cam->cam;
+    std::vector<std::string> tapped;
+    // A box five units into the view under a screen point, that says when it is tapped.
+    auto boxUnder = [&](const char* name, Vec2 screen) {
+        SceneObject& o = SceneObject::Create(name);
+        o.transform().SetPosition(camera.ScreenToWorldPoint(Vec3(screen, 5.0f)));
+        o.AddComponent<BoxCollider>().SetSize(Vec3(0.5f));
+        o.AddComponent<EventDispatcher>().onMouseDown.Subscribe(&tapped, [&tapped](SceneObject& t) { tapped.push_back(t.name()); });
+    };
+    SceneObject* colors = nullptr;
+    for (SceneObject* o : engine.objects())
+        if (o != nullptr && o->name() == "ColorsButton" && o->activeInHierarchy()) colors = o;
+    ASSERT_NE(colors, nullptr);
+    const Vec2 onColors = Canvas::Of(*colors)->CanvasToScreen(colors->GetComponent<RectTransform>()->WorldRect().center());
+    boxUnder("UnderTheButton", onColors);
+    const Vec2 onTrack = Vec2(0.5f, 0.6f) * engine.input().ScreenSize();
+    boxUnder("OnTheTrack", onTrack);
+    Frames(1);
+
+    // Slid off the button before letting go, so the colour screen stays shut.
+    for (const Vec2 at : {onColors, onTrack}) {
+        engine.input().PushPointerDown(at);
+        Frames(1);
+        engine.input().PushPointerUp(onTrack);
+        Frames(1);
+    }
+    EXPECT_EQ(tapped, std::vector<std::string>{"OnTheTrack"});
+    EXPECT_TRUE(level.raceStarted) << "the same press started the race";
 }
 
 TEST_F(LevelSceneTest, AnOrdinaryLevelHasNoHand) { EXPECT_EQ(HandOf(StartAt(1)), nullptr); }
