@@ -32,7 +32,8 @@ const char* UsageText() {
            "  --report FILE      with --autoplay: one JSON line per completed race; - for stdout\n"
            "  --start-level N    make N the current level before the main scene starts\n"
            "  --race-log FILE    a JSON line when a level waits for its first press, when its race starts,\n"
-           "                     every second of the race and when the player finishes; - for stdout\n";
+           "                     every second of the race, at each tutorial lesson and when the player\n"
+           "                     finishes; - for stdout\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

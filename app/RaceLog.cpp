@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/GameUi.h"
@@ -24,6 +25,13 @@ bool WaitsForFirstPress(Engine& engine, const LevelManager& level) {
     const GameUi* ui = level.gameUi.Get();
     if (ui == nullptr || !ui->mainMenuUi || !ui->mainMenuUi->IsShowing()) return false;
     return !(ui->tutorialUi && ui->tutorialUi->sceneObject().activeInHierarchy());
+}
+
+// The message of the tutorial screen while the race is on (a lesson), or nothing.
+const TutorialUi* LessonUp(const LevelManager& level) {
+    const GameUi* ui = level.gameUi.Get();
+    if (ui == nullptr || !ui->tutorialUi || !ui->tutorialUi->IsShowing() || !ui->tutorialUi->tutorialText) return nullptr;
+    return ui->tutorialUi.Get();
 }
 
 }  // namespace
@@ -54,6 +62,7 @@ void RaceLog::Step(Engine& engine) {
         stage_ = Stage::Racing;
         startTime_ = Time::unscaledTime();
         secondsWritten_ = 0;
+        lessonUp_ = false;
         line["event"] = "started";
         line["scene"] = engine.scenes().ActiveSceneName();
         line["level"] = level->LevelNumber;
@@ -63,6 +72,16 @@ void RaceLog::Step(Engine& engine) {
         return;
     }
     if (stage_ != Stage::Racing) return;
+    const TutorialUi* lesson = LessonUp(*level);
+    if (lesson == nullptr) {
+        lessonUp_ = false;
+    } else if (!lessonUp_) {
+        lessonUp_ = true;
+        line["event"] = "tutorial";
+        line["message"] = lesson->tutorialText->text();
+        file_.WriteLine(line.dump());
+        return;
+    }
     const float seconds = Time::unscaledTime() - startTime_;
     if (player.FinishedRace()) {
         stage_ = Stage::Finished;

@@ -6,6 +6,8 @@
 //   {"event":"started","scene":"Level_1","level":1,"x":7.0,"paintScore":0}
 //   {"event":"racing","seconds":1,"x":17.5,"speed":20.1,"paintScore":51,"place":2}
 //       every whole second of the race (unscaled seconds since the start)
+//   {"event":"tutorial","message":"Lift your finger to hop. ..."}
+//       a lesson of the tutorial track has frozen the race and shows its message
 //   {"event":"finished","seconds":38.2,"place":1,"paintScore":3120}
 //       the player's rider crossed the finish line
 // x, speed, paint score and place are the player's rider's.
@@ -34,4 +36,5 @@ private:
     Stage stage_ = Stage::Loading;
     float startTime_ = 0.0f;
     int secondsWritten_ = 0;
+    bool lessonUp_ = false;  // the lesson on the tutorial screen has been written
 };

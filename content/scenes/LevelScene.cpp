@@ -4,6 +4,7 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scenes/Environments.h"
+#include "content/scenes/TutorialHandPicture.h"
 #include "content/templates/RiderTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/RiderLabelLayout.h"
+#include "game/flow/GameManager.h"
 #include "game/level/Fog.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/SegmentSplit.h"
@@ -31,6 +33,7 @@
 #include "game/race/LevelManager.h"
 #include "game/race/Pillow.h"
 #include "game/rider/Avatar.h"
+#include "game/ui/TutorialHand.h"
 
 namespace LevelScene {
 namespace {
@@ -351,6 +354,16 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     labels.level = &level;
 }
 
+// The tutorial's hand shows the press from the moment the level is up until the player crosses
+// the line; the results are no time for it.
+void StartTutorialHand(LevelManager& level, TutorialHand& hand) {
+    Ref<SceneObject> handObject = &hand.sceneObject();
+    level.playerAvatar->OnCrossedFinishLine.Subscribe(handObject.Get(), [handObject](Avatar*) {
+        if (handObject) handObject->SetActive(false);
+    });
+    hand.Go();
+}
+
 }  // namespace
 
 void Build(int sceneNumber) {
@@ -378,8 +391,12 @@ void Build(int sceneNumber) {
     level.LevelNumber = sceneNumber;
     level.levelLoader = &loader;
     BuildRace(level, finish);
+    // The level races the game's current level; level 0 is the tutorial.
+    const bool tutorial = GameManager::Instance != nullptr && GameManager::Instance->LevelProgress == 0;
+    TutorialHand* hand = tutorial ? &BuildTutorialHand(level.cam->sceneObject()) : nullptr;
 
     engine.EndConstruction();
+    if (hand != nullptr) StartTutorialHand(level, *hand);
 }
 
 }  // namespace LevelScene

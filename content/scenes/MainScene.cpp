@@ -102,6 +102,7 @@ void Build() {
     RectTransform& surface = Stretched("InputSurface", c);
     surface.sceneObject().AddComponent<Image>().color = Color::Clear();
     PointerTarget& input = surface.sceneObject().AddComponent<PointerTarget>();
+    input.sharesPressWithScene = true;  // a press here is also a press on what the camera sees there
     input.onPointerDown.Subscribe(&ui, &GameUi::_OnInputDown);
     input.onPointerUp.Subscribe(&ui, &GameUi::_OnInputUp);
 

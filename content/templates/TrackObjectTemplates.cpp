@@ -25,6 +25,7 @@
 #include "game/track/Rotator.h"
 #include "game/track/TextureOffsetter.h"
 #include "game/track/Turbo.h"
+#include "game/ui/TutorialTrigger.h"
 
 namespace TrackObjectTemplates {
 namespace {
@@ -271,6 +272,13 @@ LockAvatarRotation& BuildLockZone(SceneObject& root, Vec3 size) {
     AddRenderer(volume, Shared().unitBox, Shared().debugVolume);
     volume.AddComponent<DebugObject>();
     return root.AddComponent<LockAvatarRotation>();
+}
+
+TutorialTrigger& BuildTutorialTrigger(SceneObject& root, Vec3 size, const std::string& text) {
+    StandingTrigger(root, size);
+    TutorialTrigger& trigger = root.AddComponent<TutorialTrigger>();
+    trigger.tutorialText = text;
+    return trigger;
 }
 
 void RegisterAll() {

@@ -1,12 +1,13 @@
 #pragma once
 // Object templates of what the track carries: the coin the level loader lays in rows, turbo pads
-// (plain, or with a ride that carries riders through the air), coils, falling boxes and
-// rotation-lock zones, registered in TemplateRegistry under the names below. The builders take
+// (plain, or with a ride that carries riders through the air), coils, falling boxes,
+// rotation-lock zones and the tutorial's lesson volumes, registered in TemplateRegistry under the names below. The builders take
 // the sizes and tunables a track piece gives its items, so a piece can dress its own item markers.
 //
 // Trigger volumes stand on their object's origin (the floor under the item) and rise along its
 // up; they sit on the "Ignore Raycast" layer, so the coin rays that look for the floor pass
 // through them. Boxes are centred on their origin.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +20,7 @@ class LockAvatarRotation;
 class SceneObject;
 class Spline;
 class Turbo;
+class TutorialTrigger;
 
 namespace TrackObjectTemplates {
 
@@ -53,5 +55,7 @@ Coil& BuildCoil(SceneObject& root, Vec3 size = kCoilSize);
 Box& BuildBox(SceneObject& root, Vec3 size = kBoxSize, float mass = 1.0f);
 // root: trigger box and LockAvatarRotation; "DebugVolume": a see-through box in development builds.
 LockAvatarRotation& BuildLockZone(SceneObject& root, Vec3 size = kLockZoneSize);
+// root: trigger box and TutorialTrigger with its lesson; nothing to see, the lesson is the screen.
+TutorialTrigger& BuildTutorialTrigger(SceneObject& root, Vec3 size, const std::string& text);
 
 }  // namespace TrackObjectTemplates

@@ -68,7 +68,8 @@ Vec3 DefaultSize(TrackItemKind kind, float tubeWidth) {
     case TrackItemKind::Coil: return Vec3(1.0f, 1.0f, std::min(1.0f, tubeWidth));
     case TrackItemKind::Box: return Vec3(0.8f);
     case TrackItemKind::RotationLock: return Vec3(1.0f, 4.0f, tubeWidth);
-    case TrackItemKind::Tutorial: return Vec3(1.0f, 4.0f, tubeWidth);
+    // A lesson must not be hopped over: its volume rises well above any jump.
+    case TrackItemKind::Tutorial: return Vec3(1.0f, 20.0f, tubeWidth);
     }
     return Vec3(1.0f);
 }
@@ -119,7 +120,7 @@ void DressItem(TrackItem& item) {
     case TrackItemKind::RotationLock:
         TrackObjectTemplates::BuildLockZone(marker, item.size).lockTime = item.lockTime;
         break;
-    case TrackItemKind::Tutorial: break;
+    case TrackItemKind::Tutorial: TrackObjectTemplates::BuildTutorialTrigger(marker, item.size, item.tutorialText); break;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Input.h"
+#include "engine/render/ObjectPressRouter.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/scene/Engine.h"
 
@@ -12,6 +13,8 @@ namespace {
 // Keeps a point exactly in the camera plane from dividing by zero.
 float NonZero(float w) { return std::abs(w) < 1e-12f ? (w < 0.0f ? -1e-12f : 1e-12f) : w; }
 }  // namespace
+
+void Camera::Awake() { ObjectPressRouter::Install(sceneObject().engine()); }
 
 Camera* Camera::main() {
     Engine* engine = Engine::TryCurrent();

@@ -78,6 +78,10 @@ public:
     // Renders this camera once into targetTexture (or the backend's frame). Headless: no-op.
     void Render();
 
+protected:
+    // Presses on the scene's objects go through the main camera's view.
+    void Awake() override;
+
 private:
     float aspectOverride_ = 0.0f;
 };

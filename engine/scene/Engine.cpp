@@ -28,6 +28,10 @@ Engine::Engine()
     pendingStart_.reserve(256);
     destroys_.reserve(64);
     invocations_.reserve(64);
+    deliverPointer_ = [this](const PointerEvent& e) {
+        const bool keptByUi = pointerHook_ && pointerHook_(e);
+        if (e.type == PointerEventType::Down && !keptByUi && scenePressHook_) scenePressHook_(e.position);
+    };
 }
 
 Engine::~Engine() {
@@ -70,7 +74,7 @@ void Engine::StepFrame(float dt) {
     ++time_.frameCount;
     Clock::Advance(dt);
 
-    input_.BeginFrame(pointerHook_);
+    input_.BeginFrame(deliverPointer_);
 
     fixedAccumulator_ += time_.deltaTime;
     int steps = 0;

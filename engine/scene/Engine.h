@@ -49,8 +49,14 @@ public:
     EngineSystem* physics() const { return physics_.get(); }
     void SetPhysics(std::unique_ptr<EngineSystem> physics);
 
-    // Pointer events after the input state takes them (the UI canvas hooks in here).
-    void SetPointerHook(std::function<void(const PointerEvent&)> hook) { pointerHook_ = std::move(hook); }
+    // Pointer events after the input state takes them (the UI canvas hooks in here). The hook
+    // answers whether the UI keeps the event to itself.
+    using PointerHook = std::function<bool(const PointerEvent&)>;
+    void SetPointerHook(PointerHook hook) { pointerHook_ = std::move(hook); }
+    // Presses the UI did not keep, at their screen point (the objects under the pointer get
+    // them through this hook).
+    using PressHook = std::function<void(Vec2)>;
+    void SetScenePressHook(PressHook hook) { scenePressHook_ = std::move(hook); }
     // Called at the end of every frame (the renderer hooks in here).
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
@@ -118,7 +124,9 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<EngineSystem> physics_;
-    std::function<void(const PointerEvent&)> pointerHook_;
+    PointerHook pointerHook_;
+    PressHook scenePressHook_;
+    std::function<void(const PointerEvent&)> deliverPointer_;  // the UI, then the scene
     std::function<void()> renderHook_;
 
     std::vector<std::unique_ptr<SceneObject>> owned_;

@@ -8,6 +8,10 @@
 // the pointer is then; a click follows the release when the pointer is released over the same
 // target. Order: OnPointerUp, then OnPointerClick.
 //
+// A press the UI takes stays with the UI; the objects of the scene under the pointer get it only
+// when it met no raycast target, or a target that shares its presses (an input surface over the
+// whole screen, which every press reaches).
+//
 // The virtuals raise the matching events; scenes bind game handlers to the events, derived
 // classes (Button) override the virtuals.
 #include "engine/core/Event.h"
@@ -19,6 +23,8 @@ public:
     Event<> onPointerDown;
     Event<> onPointerUp;
     Event<> onPointerClick;
+    // Presses taken here also reach the scene's object under the pointer (OnMouseDown).
+    bool sharesPressWithScene = false;
 
     virtual void OnPointerDown(const PointerEventData& data);
     virtual void OnPointerUp(const PointerEventData& data);

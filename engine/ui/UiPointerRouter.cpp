@@ -57,7 +57,7 @@ Hit TopHit(const std::vector<Canvas*>& canvases, Vec2 screen) {
 }  // namespace
 
 void UiPointerRouter::Install(Engine& engine) {
-    engine.SetPointerHook([&engine](const PointerEvent& e) { Route(engine, e); });
+    engine.SetPointerHook([&engine](const PointerEvent& e) { return Route(engine, e); });
 }
 
 Graphic* UiPointerRouter::Raycast(const Canvas& canvas, Vec2 canvasPoint) {
@@ -72,18 +72,20 @@ PointerTarget* UiPointerRouter::HandlerOf(const Graphic& graphic) {
     return nullptr;
 }
 
-void UiPointerRouter::Route(Engine& engine, const PointerEvent& event) {
-    if (event.type == PointerEventType::Move) return;
+bool UiPointerRouter::Route(Engine& engine, const PointerEvent& event) {
+    if (event.type == PointerEventType::Move) return false;
     const std::vector<Canvas*> canvases = RootCanvases(engine);
     for (Canvas* c : canvases) c->Refresh();
 
     if (event.type == PointerEventType::Down) {
         for (Canvas* c : canvases) c->pressed_ = nullptr;
         const Hit hit = TopHit(canvases, event.position);
-        if (!hit.target) return;
+        if (!hit.target) return hit.any;
+        // Decided before the handler runs: it may hide or destroy the target.
+        const bool keep = !hit.target->sharesPressWithScene;
         hit.canvas->pressed_ = hit.target;
         hit.target->OnPointerDown({event.position, hit.canvas->ScreenToCanvas(event.position)});
-        return;
+        return keep;
     }
 
     for (Canvas* c : canvases) {
@@ -96,4 +98,5 @@ void UiPointerRouter::Route(Engine& engine, const PointerEvent& event) {
         if (pressed && pressed->isActiveAndEnabled() && TopHit(RootCanvases(engine), event.position).target == pressed.Get())
             pressed->OnPointerClick(data);
     }
+    return false;
 }

@@ -18,8 +18,9 @@ class UiPointerRouter {
 public:
     static void Install(Engine& engine);
 
-    // One pointer event at a screen point (pixels, origin bottom-left).
-    static void Route(Engine& engine, const PointerEvent& event);
+    // One pointer event at a screen point (pixels, origin bottom-left). True when the UI keeps
+    // it: a press on a raycast target, unless its handler shares presses with the scene.
+    static bool Route(Engine& engine, const PointerEvent& event);
 
     // The topmost raycast-target Graphic of `canvas` under a canvas-space point, or nullptr.
     static Graphic* Raycast(const Canvas& canvas, Vec2 canvasPoint);

@@ -2,19 +2,41 @@
 // player's rider rides and paints, the bots race, and the level reports its result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "content/Content.h"
+#include "content/track/TrackItem.h"
+#include "content/track/TrackPieceData.h"
+#include "content/track/TrackPieces.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/TemplateRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/level/LevelData.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelLoader.h"
 #include "game/paint/TubePainter.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/GameUi.h"
+#include "game/ui/TutorialHand.h"
+#include "game/ui/TutorialTrigger.h"
+#include "game/ui/TutorialUi.h"
+#include "game/util/EventDispatcher.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -50,7 +72,163 @@ protected:
         engine.input().PushPointerUp(Vec2(270, 600));
         Frames(1);
     }
+    // A tap on a laid-out button of the UI, found by name.
+    void TapButton(const std::string& name) {
+        SceneObject* button = nullptr;
+        for (SceneObject* o : engine.objects())
+            if (o != nullptr && o->name() == name && o->activeInHierarchy()) button = o;
+        ASSERT_NE(button, nullptr) << name;
+        const Vec2 at = Canvas::Of(*button)->CanvasToScreen(button->GetComponent<RectTransform>()->WorldRect().center());
+        engine.input().PushPointerDown(at);
+        Frames(1);
+        engine.input().PushPointerUp(at);
+        Frames(1);
+    }
+    // Holds on, hopping when stuck against something, until `done` or a minute has gone by.
+    template <class Done>
+    void RideUntil(const Avatar& player, Done done) {
+        Press();
+        int slowFrames = 0;
+        for (int f = 0; f < 60 * 60 && !done(); ++f) {
+            slowFrames = Time::timeScale() != 0.0f && player.Speed() < 0.5f ? slowFrames + 1 : 0;
+            if (slowFrames > 15) {
+                Release();
+                Press();
+                slowFrames = 0;
+            }
+            Frames(1);
+        }
+        if (Input::GetMouseButton()) Release();
+    }
+    static TutorialHand* HandOf(const LevelManager& level) {
+        return level.cam->sceneObject().GetComponentInChildren<TutorialHand>(true);
+    }
 };
+
+// The lessons of the shipped tutorial in the order its pieces come.
+std::vector<std::string> LessonsOfTheTutorialTrack() {
+    std::vector<std::string> lessons;
+    const auto level = Resources::Load<LevelData>("LevelData/Level_Tutorial");
+    if (!level) return lessons;
+    for (const SegmentData& entry : level->Segments) {
+        const TrackPieceData* piece = TrackPieces::Find(entry.segment->name);
+        if (piece == nullptr) continue;
+        std::vector<TrackItemData> items = piece->items;
+        std::stable_sort(items.begin(), items.end(), [](const TrackItemData& a, const TrackItemData& b) { return a.at < b.at; });
+        for (const TrackItemData& item : items)
+            if (item.kind == TrackItemKind::Tutorial) lessons.push_back(item.text);
+    }
+    return lessons;
+}
+
+TEST_F(LevelSceneTest, TheTutorialStopsTheRiderAtEachLessonUntilOk) {
+    LevelManager& level = StartAt(0);
+    Avatar& player = *level.playerAvatar;
+    TutorialUi& screen = *level.gameUi->tutorialUi;
+    const std::vector<std::string> lessons = LessonsOfTheTutorialTrack();
+    ASSERT_EQ(lessons.size(), 3u);
+
+    // The lesson volumes in the player's lane, along the race.
+    std::vector<float> lessonX;
+    for (SceneObject* o : engine.objects())
+        if (o != nullptr && o->GetComponent<TutorialTrigger>() && std::abs(o->transform().position().z - 2.0f * player.DepthIdex) < 0.5f)
+            lessonX.push_back(o->transform().position().x);
+    std::sort(lessonX.begin(), lessonX.end());
+    ASSERT_EQ(lessonX.size(), lessons.size());
+
+    TapButton("OkButton");  // the how-to message of the set-up
+    Frames(20);
+    for (std::size_t i = 0; i < lessons.size(); ++i) {
+        SCOPED_TRACE(lessons[i]);
+        RideUntil(player, [] { return Time::timeScale() == 0.0f; });
+        ASSERT_EQ(Time::timeScale(), 0.0f) << "frozen at the lesson";
+        EXPECT_TRUE(screen.IsShowing());
+        EXPECT_EQ(screen.tutorialText->text(), lessons[i]);
+        const float x = player.transform().position().x;
+        EXPECT_NEAR(x, lessonX[i], 2.0f) << "in the lesson's volume";
+        Seconds(1.0f);
+        EXPECT_EQ(player.transform().position().x, x) << "nothing moves while the lesson is up";
+        TapButton("OkButton");
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        Frames(20);
+        EXPECT_FALSE(screen.IsShowing());
+        EXPECT_GT(player.transform().position().x, x) << "the ride goes on";
+    }
+    RideUntil(player, [&] { return player.FinishedRace() || Time::timeScale() == 0.0f; });
+    EXPECT_TRUE(player.FinishedRace());
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "no lesson past the last one";
+}
+
+TEST_F(LevelSceneTest, APressOnTheTrackReachesTheObjectUnderItAndAButtonKeepsItsOwn) {
+    LevelManager& level = StartAt(1);
+    const Camera& camera = *level.cam->cam;
+    std::vector<std::string> tapped;
+    // A box five units into the view under a screen point, that says when it is tapped.
+    auto boxUnder = [&](const char* name, Vec2 screen) {
+        SceneObject& o = SceneObject::Create(name);
+        o.transform().SetPosition(camera.ScreenToWorldPoint(Vec3(screen, 5.0f)));
+        o.AddComponent<BoxCollider>().SetSize(Vec3(0.5f));
+        o.AddComponent<EventDispatcher>().onMouseDown.Subscribe(&tapped, [&tapped](SceneObject& t) { tapped.push_back(t.name()); });
+    };
+    SceneObject* colors = nullptr;
+    for (SceneObject* o : engine.objects())
+        if (o != nullptr && o->name() == "ColorsButton" && o->activeInHierarchy()) colors = o;
+    ASSERT_NE(colors, nullptr);
+    const Vec2 onColors = Canvas::Of(*colors)->CanvasToScreen(colors->GetComponent<RectTransform>()->WorldRect().center());
+    boxUnder("UnderTheButton", onColors);
+    const Vec2 onTrack = Vec2(0.5f, 0.6f) * engine.input().ScreenSize();
+    boxUnder("OnTheTrack", onTrack);
+    Frames(1);
+
+    // Slid off the button before letting go, so the colour screen stays shut.
+    for (const Vec2 at : {onColors, onTrack}) {
+        engine.input().PushPointerDown(at);
+        Frames(1);
+        engine.input().PushPointerUp(onTrack);
+        Frames(1);
+    }
+    EXPECT_EQ(tapped, std::vector<std::string>{"OnTheTrack"});
+    EXPECT_TRUE(level.raceStarted) << "the same press started the race";
+}
+
+TEST_F(LevelSceneTest, AnOrdinaryLevelHasNoHand) { EXPECT_EQ(HandOf(StartAt(1)), nullptr); }
+
+TEST_F(LevelSceneTest, TheTutorialsHandDemonstratesUntilThePlayerFinishes) {
+    LevelManager& level = StartAt(0);
+    TutorialHand* hand = HandOf(level);
+    ASSERT_NE(hand, nullptr);
+    Seconds(0.3f);
+    EXPECT_GT(hand->sr->material().color.a, 0.5f) << "it shows while the how-to message is up";
+    // Over a few seconds it loops: up to the press and back to where it rests, again and again.
+    const Vec3 rest = hand->startingPos;
+    float highest = rest.y;
+    int returns = 0;
+    bool away = false;
+    for (int f = 0; f < 60 * 4; ++f) {
+        Frames(1);
+        const Vec3 at = hand->transform().localPosition();
+        highest = std::max(highest, at.y);
+        if (glm::distance(at, rest) > 0.05f) away = true;
+        if (away && glm::distance(at, rest) < 1e-4f) {
+            ++returns;
+            away = false;
+        }
+    }
+    EXPECT_GT(highest, rest.y + 0.1f);
+    EXPECT_GE(returns, 2);
+
+    // It goes once the player has crossed the line.
+    TapButton("OkButton");
+    Frames(20);
+    const Avatar& player = *level.playerAvatar;
+    while (!player.FinishedRace()) {
+        RideUntil(player, [&] { return player.FinishedRace() || Time::timeScale() == 0.0f; });
+        if (Time::timeScale() != 0.0f) break;
+        TapButton("OkButton");
+    }
+    ASSERT_TRUE(player.FinishedRace());
+    EXPECT_FALSE(hand->sceneObject().activeInHierarchy());
+}
 
 TEST_F(LevelSceneTest, TheRiderWaitsThenRidesAndPaintsAheadOfItself) {
     LevelManager& level = StartAt(1);

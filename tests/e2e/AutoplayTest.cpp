@@ -1,9 +1,11 @@
 // Whole games, headless, through the executable as a player's robot plays them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +116,52 @@ TEST(Autoplay, SevenRacesFromAFreshInstallAndTheSameAgain) {
     const GameRun again = Autoplay(FreshFolder("seven-again"), "--races 7 --seed 1");
     ASSERT_EQ(again.races.size(), run.races.size());
     for (std::size_t i = 0; i < run.races.size(); ++i) EXPECT_EQ(again.races[i], run.races[i]) << "race " << i;
+}
+
+nlohmann::json ContentFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(TUBESLIDE_CONTENT_DIR) / (path + ".json"));
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The lessons of the shipped tutorial, piece after piece and along each piece.
+std::vector<std::string> TutorialLessons() {
+    std::vector<std::string> lessons;
+    const nlohmann::json level = ContentFile("LevelData/Level_Tutorial");
+    for (const auto& entry : level.value("Segments", nlohmann::json::array())) {
+        std::vector<std::pair<double, std::string>> along;
+        const nlohmann::json piece = ContentFile("Segments/" + entry["segment"].get<std::string>());
+        for (const auto& item : piece.value("items", nlohmann::json::array()))
+            if (item["kind"] == "tutorial") along.emplace_back(item["at"].get<double>(), item["text"].get<std::string>());
+        std::stable_sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [at, text] : along) lessons.push_back(text);
+    }
+    return lessons;
+}
+
+TEST(Autoplay, AFreshTutorialStopsAtEveryLessonInTrackOrderAndFinishes) {
+    const auto dir = FreshFolder("tutorial");
+    const auto log = dir / "race.jsonl";
+    std::filesystem::create_directories(dir);
+    const GameRun run = Autoplay(dir, "--races 1 --seed 4 --race-log " + log.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.races.size(), 1u);
+    EXPECT_EQ(run.races[0]["level"], 0);
+
+    std::vector<std::string> shown;
+    bool finishedAfterLessons = false;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (event["event"] == "tutorial") {
+            shown.push_back(event["message"]);
+            finishedAfterLessons = false;
+        }
+        if (event["event"] == "finished") finishedAfterLessons = !shown.empty();
+    }
+    const std::vector<std::string> lessons = TutorialLessons();
+    ASSERT_EQ(lessons.size(), 3u);
+    EXPECT_EQ(shown, lessons);
+    EXPECT_TRUE(finishedAfterLessons);
 }
 
 TEST(Autoplay, StartLevelAndBadOptions) {
