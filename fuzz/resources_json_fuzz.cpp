@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "content/track/TrackPieceData.h"
 #include "content/track/TrackPieces.h"
@@ -29,6 +31,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Root() = std::filesystem::temp_directory_path() / ("tubeslide-fuzz-resources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Root() / "Fuzz");
     Resources::SetRoot(Root());
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(Root(), ec);
+    });
     return 0;
 }
 
