@@ -17,8 +17,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto json = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (json.is_discarded()) return 0;
+    // The parser throws out_of_range for a number past double range even with exceptions off;
+    // Resources catches every one of them, and so does this target.
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(data, data + size);
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
     const auto level = LevelData::FromJson(json, "LevelData/Fuzz");
     if (level)
         for (const SegmentData& entry : level->Segments)

@@ -15,8 +15,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto json = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (json.is_discarded()) return 0;
+    // The parser throws out_of_range for a number past double range even with exceptions off;
+    // Resources catches every one of them, and so does this target.
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(data, data + size);
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
     const auto piece = TrackPieceData::FromJson(json, "Segments/Fuzz");
     if (!piece) return 0;
     // What the track builder relies on: rails of two or more finite points with a real tube,

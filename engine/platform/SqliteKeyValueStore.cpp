@@ -261,6 +261,16 @@ std::optional<std::string> MoveAside(const std::filesystem::path& file, std::fil
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file(std::move(file)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    // A last try for values still waiting: the disk may have room again by the time the game ends.
+    if (db != nullptr && !pending.empty()) {
+        std::vector<std::string> written;
+        for (auto p = pending.begin(); p != pending.end();) {
+            if (!WriteRow(*p)) break;
+            written.push_back(*p);
+            p = pending.erase(p);
+        }
+        LogRecovered(written);
+    }
     sqlite3_finalize(upsert);
     sqlite3_close_v2(db);
 }

@@ -40,7 +40,8 @@ struct sqlite3_stmt;
 // - A write that fails (disk full, locked since open) logs one error line; the value stays in
 //   memory and waits. Every later write that succeeds takes the waiting values with it (in the
 //   same transaction inside a batch), and one info line names them once they are in the file:
-//   a purchase made while the disk was full is not lost once the disk has room. A write that
+//   a purchase made while the disk was full is not lost once the disk has room. Closing the
+//   store tries the waiting values once more. A write that
 //   meets a lock waits up to the busy timeout first, so a lock held by another process costs a
 //   hitch per write.
 // - Main thread only, like the rest of the store.

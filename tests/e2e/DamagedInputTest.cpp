@@ -239,6 +239,8 @@ TEST(DamagedInput, AReportOrLogThatCannotBeWrittenExitsWithOne) {
         {"report on a full disk", game + " --report /dev/full 2>&1; echo exit=$?", "cannot write the report /dev/full"},
         {"race log on a full disk", game + " --race-log /dev/full 2>&1; echo exit=$?",
          "cannot write the race log /dev/full"},
+        {"help on a full disk", std::string(TUBESLIDE_EXECUTABLE) + " --help 2>&1 >/dev/full; echo exit=$?",
+         "cannot write the usage"},
         // The reader of the pipe is gone before the first line; stderr is kept apart to be read.
         {"report into a closed pipe", "bash -c '" + game + " 2>" + err + " | true; echo exit=${PIPESTATUS[0]}'; cat " + err,
          "cannot write the report to standard output"},

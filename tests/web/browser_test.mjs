@@ -346,6 +346,9 @@ async function playFirstRace(session) {
     await tapButton(page, finger, "AcceptButton");
     return false;
   }, 1000);
+  // The browser refused to store the consent (its quota, as the page set it up): from now on it
+  // has room, and the race's save must take the consent with it.
+  await page.evaluate(() => sessionStorage.removeItem("tubeslideRefuseConsent"));
   // The page's sound may only start with a person's touch: the taps above let it.
   const sound = await until("the sound running after the first taps", kStepLimitMs, async () => {
     const now = await page.evaluate(() => window.tubeslide.sound());
@@ -443,14 +446,30 @@ try {
   console.log(`web test: download ${(size.raw / 1e6).toFixed(2)} MB, ${(size.gzipped / 1e6).toFixed(2)} MB gzipped`);
 
   session = await launch(profile);
+  // A full quota while the consent is stored: setItem of that one item throws as a full browser
+  // storage does, until the test lifts it (after the consent tap, in playFirstRace).
+  await session.context.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (this === window.localStorage && key === "tubeslide.GDPR" && sessionStorage.getItem("tubeslideRefuseConsent"))
+        throw new DOMException("the quota is full", "QuotaExceededError");
+      return setItem.call(this, key, value);
+    };
+  });
   // A stored value someone damaged: the game must say so and play on with the default.
   await session.page.goto(new URL("/blank.html", url).href);
   await session.page.evaluate(() => window.localStorage.setItem("tubeslide.MusicVolume", "float:loud"));
+  await session.page.evaluate(() => sessionStorage.setItem("tubeslideRefuseConsent", "1"));
   const firstFrameMs = await open(session, url);
   console.log(`web test: first frame ${Math.round(firstFrameMs)} ms after navigation (fresh profile)`);
   check(session.log.some((line) => line.includes("not a typed value (tubeslide.MusicVolume)")),
         "the damaged stored value was not reported");
   const earned = await playFirstRace(session);
+  check(session.log.some((line) => line.includes('cannot save "GDPR"')), "the refused consent was not reported");
+  check(session.log.some((line) => line.includes('after a refused write ("GDPR")')),
+        "the consent refused by a full quota was not saved with the race");
+  const consent = await session.page.evaluate(() => window.localStorage.getItem("tubeslide.GDPR"));
+  check(consent === "int:1", `the consent refused once is stored as ${consent}, not int:1`);
   await checkContextComesBack(session.page);
 
   const reloadedMs = await open(session, url);

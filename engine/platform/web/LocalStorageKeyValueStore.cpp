@@ -126,19 +126,39 @@ void LocalStorageKeyValueStore::Store(std::string_view key, Value value) {
         if (std::find(held_.begin(), held_.end(), it->first) == held_.end()) held_.push_back(it->first);
         return;
     }
-    Write(it->first);
+    WriteWithWaiting(it->first);
 }
 
-void LocalStorageKeyValueStore::Write(const std::string& key) {
+bool LocalStorageKeyValueStore::Write(const std::string& key) {
     const auto it = values_.find(key);
-    if (it == values_.end()) return;
+    if (it == values_.end()) return true;
     const std::string name = prefix_ + key;
     const std::string text = StoredValueText::Encode(it->second);
     const std::string error =
         TakeString(tubeslide_storage_set(name.c_str(), text.data(), static_cast<int>(text.size())));
-    if (!error.empty())
-        Log::Error("key-value store: cannot save \"" + key + "\" to localStorage (" + error +
-                   "); keeping it in memory for this run");
+    if (error.empty()) return true;
+    Log::Error("key-value store: cannot save \"" + key + "\" to localStorage (" + error +
+               "); keeping it in memory and saving it with the next write that succeeds");
+    return false;
+}
+
+void LocalStorageKeyValueStore::WriteWithWaiting(const std::string& key) {
+    if (!Write(key)) {
+        waiting_.insert(key);
+        return;
+    }
+    waiting_.erase(key);
+    std::string names;
+    int saved = 0;
+    for (auto w = waiting_.begin(); w != waiting_.end();) {
+        if (!Write(*w)) break;
+        names += (names.empty() ? "\"" : ", \"") + *w + "\"";
+        ++saved;
+        w = waiting_.erase(w);
+    }
+    if (saved > 0)
+        Log::Info("key-value store: saved " + std::to_string(saved) +
+                  " value(s) kept in memory after a refused write (" + names + ") to localStorage");
 }
 
 void LocalStorageKeyValueStore::BeginBatch() { inBatch_ = true; }
@@ -147,5 +167,5 @@ void LocalStorageKeyValueStore::EndBatch() {
     inBatch_ = false;
     std::vector<std::string> keys;
     keys.swap(held_);
-    for (const std::string& key : keys) Write(key);
+    for (const std::string& key : keys) WriteWithWaiting(key);
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 //   until the game writes it again.
 // - localStorage missing or refused (storage disabled, a sandboxed frame): one error line and the
 //   values live in memory for the run. A write the browser refuses (quota) logs one error line
-//   and the value stays in memory for the run; the next write tries again.
+//   and the value waits in memory; every later write that succeeds takes the waiting values with
+//   it, and one info line names them once they are stored: a purchase made while the quota was
+//   full is not lost once there is room.
 // - The writes of a Batch are held and made at its end in one go of the page's script, which
 //   nothing else on the page can interleave with.
 class LocalStorageKeyValueStore final : public KeyValueStore {
@@ -41,11 +44,15 @@ protected:
 
 private:
     explicit LocalStorageKeyValueStore(std::string prefix) : prefix_(std::move(prefix)) {}
-    void Write(const std::string& key);
+    // setItem of the key's current value; false (logged) when the browser refused it.
+    bool Write(const std::string& key);
+    // Writes `key`, then, when that worked, whatever waits from earlier refusals.
+    void WriteWithWaiting(const std::string& key);
 
     std::string prefix_;
     bool persistent_ = false;
     bool inBatch_ = false;
     std::vector<std::string> held_;  // keys written during the batch, in order
+    std::set<std::string, std::less<>> waiting_;  // keys the browser refused, not stored since
     std::map<std::string, Value, std::less<>> values_;
 };

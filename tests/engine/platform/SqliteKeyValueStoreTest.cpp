@@ -313,6 +313,23 @@ TEST_F(SqliteKeyValueStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
     EXPECT_EQ(reopened->GetInt("HighestLevelProgress"), 3);
 }
 
+TEST_F(SqliteKeyValueStoreTest, ValuesStillWaitingAreSavedWhenTheStoreCloses) {
+    auto store = SqliteKeyValueStore::Open(file, shortTimeout);
+    store->SetInt("ColorSkinsUnlocked", 1);
+    {
+        Connection other(file);
+        other.Exec("BEGIN EXCLUSIVE");
+        LogCapture log;
+        store->SetInt("ColorSkinsUnlocked", 2);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    LogCapture log;
+    store.reset();
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_NE(log.infos[0].find("\"ColorSkinsUnlocked\""), std::string::npos) << log.infos[0];
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("ColorSkinsUnlocked"), 2);
+}
+
 // A purchase saved while another process holds the lock, then a race's save once it is free:
 // the colour bought must reach the file with the bank, not only the keys of the later batch.
 TEST_F(SqliteKeyValueStoreTest, ABatchThatFailedIsSavedWithTheNextBatch) {
