@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
     Engine engine;
     Content::Register(engine);
     if (!options.headless) {
-        Quillbrook::QuillbrookSplashScreen::SetUrlOpener(UrlOpener::Open);
+        // The browser may show a web page, or the policy shipped with the game and no other file.
+        Quillbrook::QuillbrookSplashScreen::SetUrlOpener([](const std::string& url) {
+            UrlOpener::Open(url, Quillbrook::QuillbrookSplashScreen::ShippedPrivacyPolicyFile());
+        });
         std::string why;
         if (auto window = SdlWindow::Open(WindowSettings{}, why)) {
             // Whoever watches a window hears the game; without a sound card it plays on silent.

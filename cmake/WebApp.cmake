@@ -32,9 +32,11 @@ target_link_options(tubeslide PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/resources@${TUBESLIDE_WEB_CONTENT_DIR}"
   "SHELL:--preload-file ${TUBESLIDE_WEB_FONT}@${TUBESLIDE_WEB_FONT}")
 
-# The page itself (web/*.html, .js, .css; web/test is the browser test's own).
+# The page itself (web/*.html, .js, .css; web/test is the browser test's own), and the privacy
+# policy shipped with the game as a page beside it, which the consent panel opens.
 file(GLOB web_page CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/web/*.html" "${PROJECT_SOURCE_DIR}/web/*.js" "${PROJECT_SOURCE_DIR}/web/*.css")
+list(APPEND web_page "${PROJECT_SOURCE_DIR}/content/resources/PrivacyPolicy.html")
 if(web_page)
   set(copied)
   foreach(file IN LISTS web_page)

@@ -19,6 +19,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Url.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/web/LocalStorageKeyValueStore.h"
@@ -56,10 +57,23 @@ EM_JS(void, tubeslide_page_first_frame, (), {
 });
 
 // The privacy policy opens in a new tab; the press that asked for it was a moment ago, which
-// browsers still count as the person's act.
+// browsers still count as the person's act. `url` is a web address or a page beside the game.
 EM_JS(void, tubeslide_open_url, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
+
+// The shipped policy lives in the packed content, which the browser cannot show: the page
+// beside the game is the same file. Web addresses open as they are; nothing else opens.
+void OpenPrivacyPolicy(const std::string& url) {
+    using Quillbrook::QuillbrookSplashScreen;
+    if (url == Url::FromFile(QuillbrookSplashScreen::ShippedPrivacyPolicyFile())) {
+        tubeslide_open_url(QuillbrookSplashScreen::kShippedPrivacyPolicy);
+    } else if (Url::IsWebAddress(url)) {
+        tubeslide_open_url(url.c_str());
+    } else {
+        Log::Error("not opening \"" + url + "\": only web addresses and the shipped privacy policy are opened");
+    }
+}
 
 void Fail(const std::string& why) {
     std::fprintf(stderr, "tubeslide: %s\n", why.c_str());
@@ -169,7 +183,7 @@ int main(int argc, char** argv) {
     WebDataDir::Mount(kDataDir);
     KeyValueStore::SetInstance(LocalStorageKeyValueStore::Open());
     if (options.seed) Random::InitState(*options.seed);
-    Quillbrook::QuillbrookSplashScreen::SetUrlOpener([](const std::string& url) { tubeslide_open_url(url.c_str()); });
+    Quillbrook::QuillbrookSplashScreen::SetUrlOpener(OpenPrivacyPolicy);
 
     std::string why;
     std::unique_ptr<WebCanvas> canvas = WebCanvas::Open(WebCanvasSettings{}, why);

@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Url.h"
 
 extern char** environ;
 
@@ -33,13 +33,6 @@ void ReapEndedChildren() {
                    children.end());
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // The address as a log line can carry it: control characters written as \xNN.
@@ -60,19 +53,17 @@ std::string Printable(std::string_view url) {
 
 }  // namespace
 
-bool UrlOpener::IsOpenable(std::string_view url) {
-    std::size_t schemeLength = 0;
-    if (StartsWithIgnoringCase(url, "https://")) schemeLength = 8;
-    else if (StartsWithIgnoringCase(url, "http://")) schemeLength = 7;
-    else return false;
-    if (url.size() == schemeLength) return false;
-    return std::none_of(url.begin(), url.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+bool UrlOpener::IsOpenable(std::string_view url, const std::filesystem::path& allowedFile) {
+    if (Url::IsWebAddress(url)) return true;
+    std::error_code error;
+    return std::filesystem::is_regular_file(allowedFile, error) && url == Url::FromFile(allowedFile);
 }
 
-bool UrlOpener::Open(const std::string& url) {
-    if (!IsOpenable(url)) {
+bool UrlOpener::Open(const std::string& url, const std::filesystem::path& allowedFile) {
+    if (!IsOpenable(url, allowedFile)) {
         Log::Error("UrlOpener: not opening \"" + Printable(url) +
-                   "\": only http:// and https:// addresses without control characters are opened");
+                   "\": only http:// and https:// addresses without control characters, and the one local file "
+                   "allowed here, are opened");
         return false;
     }
     const std::vector<std::string> argv = {kDesktopOpener, url};

@@ -1,6 +1,7 @@
 #include "game/flow/QuillbrookSplashScreen.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Url.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
@@ -67,16 +68,33 @@ void QuillbrookSplashScreen::_OnAcceptClicked() {
     Engine::Current().scenes().LoadScene(sceneToLoad);
 }
 
+std::filesystem::path QuillbrookSplashScreen::ShippedPrivacyPolicyFile() {
+    return Resources::Root() / kShippedPrivacyPolicy;
+}
+
 std::optional<std::string> QuillbrookSplashScreen::LoadPrivacyPolicyUrl() {
+    const std::string where = std::string("settings: \"") + kPrivacyPolicyUrlKey + "\" in " + kSettingsPath + ".json";
     const auto settings = Resources::LoadJson(kSettingsPath);
     if (!settings) return std::nullopt;  // Resources has said why
     const auto entry = settings->find(kPrivacyPolicyUrlKey);  // end() for a non-object too
     if (entry == settings->end() || !entry->is_string() || entry->get<std::string>().empty()) {
-        Log::Error(std::string("settings: \"") + kPrivacyPolicyUrlKey + "\" in " + kSettingsPath +
-                   ".json is missing or not an address; the privacy-policy button does nothing");
+        Log::Error(where + " is missing or not an address; the privacy-policy button does nothing");
         return std::nullopt;
     }
-    return entry->get<std::string>();
+    const std::string value = entry->get<std::string>();
+    if (Url::IsWebAddress(value)) return value;
+    if (value != kShippedPrivacyPolicy) {
+        Log::Error(where + " must be an http:// or https:// address or \"" + kShippedPrivacyPolicy +
+                   "\"; the privacy-policy button does nothing");
+        return std::nullopt;
+    }
+    const std::filesystem::path file = ShippedPrivacyPolicyFile();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        Log::Error("the privacy policy " + file.string() + " is missing; the privacy-policy button does nothing");
+        return std::nullopt;
+    }
+    return Url::FromFile(file);
 }
 
 void QuillbrookSplashScreen::_OnPrivacyPolicyClicked() {

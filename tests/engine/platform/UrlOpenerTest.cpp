@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Url.h"
+#include "engine/platform/TempDir.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -71,6 +74,51 @@ TEST_F(UrlOpenerTest, ARefusedAddressStartsNothingAndLogsOneLine) {
         EXPECT_EQ(log.errors[0].find('\n'), std::string::npos) << "the line carries no raw control character";
     }
     EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(UrlOpenerTest, OfLocalFilesOnlyTheOneAllowedIsOpened) {
+    TempDir dir;
+    const auto policy = dir.path / "Policy.html";
+    const auto other = dir.path / "Other.html";
+    std::ofstream(policy) << "<p>policy</p>";
+    std::ofstream(other) << "<p>other</p>";
+    const std::string allowed = Url::FromFile(policy);
+    const std::string folder = dir.path.generic_string();
+    const struct {
+        std::string url;
+        std::filesystem::path allowedFile;
+        bool opened;
+    } cases[] = {
+        {allowed, policy, true},
+        {"https://tubeslide.example/privacy", policy, true},  // web pages as ever
+        {allowed, {}, false},                                  // no file allowed
+        {Url::FromFile(other), policy, false},
+        {Url::FromFile(dir.path), policy, false},
+        {"file:///etc/passwd", policy, false},
+        {allowed + "?page=2", policy, false},
+        {allowed + "#top", policy, false},
+        {"file://" + folder + "/./Policy.html", policy, false},  // the same file, another spelling
+        {"file://" + folder + "/x/../Policy.html", policy, false},
+        {"FILE://" + folder + "/Policy.html", policy, false},
+        {"file://localhost" + folder + "/Policy.html", policy, false},
+        {folder + "/Policy.html", policy, false},  // a bare path is no address
+        {Url::FromFile(dir.path / "Missing.html"), dir.path / "Missing.html", false},
+        {"javascript:alert(1)", policy, false},
+        {"data:text/html,<p>hi</p>", policy, false},
+        {"ftp://tubeslide.example/Policy.html", policy, false},
+    };
+    for (const auto& c : cases) {
+        launches.clear();
+        LogCapture log;
+        EXPECT_EQ(UrlOpener::Open(c.url, c.allowedFile), c.opened) << c.url;
+        if (c.opened) {
+            ASSERT_EQ(launches.size(), 1u) << c.url;
+            EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(launches.empty()) << c.url;
+            EXPECT_EQ(log.errors.size(), 1u) << c.url;
+        }
+    }
 }
 
 TEST_F(UrlOpenerTest, AnOpenerThatCannotStartLogsOneLine) {

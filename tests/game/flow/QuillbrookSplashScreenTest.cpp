@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "content/scenes/SplashScene.h"
+#include "engine/core/Url.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/TempDir.h"
@@ -28,8 +30,14 @@ using Quillbrook::QuillbrookSplashScreen;
 
 namespace {
 
-// The address the game ships with, in content/resources/Settings.json.
-constexpr const char* kShippedPrivacyPolicyUrl = "https://tubeslide.example/privacy";
+// The policy the game ships with, content/resources/PrivacyPolicy.html, which the shipped
+// settings name.
+std::filesystem::path ShippedPolicy() { return Resources::Root() / QuillbrookSplashScreen::kShippedPrivacyPolicy; }
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Points Resources at a folder of the test's own for as long as it lives.
 class ScratchResources {
@@ -43,6 +51,8 @@ public:
         std::ofstream(dir_.path / "Settings.json", std::ios::binary) << text;
         Resources::ClearCache();
     }
+    void WriteFile(const char* name, const std::string& text) { std::ofstream(dir_.path / name) << text; }
+    const std::filesystem::path& path() const { return dir_.path; }
 
 private:
     TempDir dir_;
@@ -205,20 +215,23 @@ TEST_F(SplashTest, AcceptingStoresConsentAndOpensMainThenLaterRunsSkipThePanel) 
     EXPECT_TRUE(openedUrls.empty());
 }
 
-TEST_F(SplashTest, PrivacyPolicyOpensTheSetPageEachTimeAndStoresNothing) {
+TEST_F(SplashTest, PrivacyPolicyOpensTheShippedPolicyEachTimeAndStoresNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenSplash());
     Seconds(4.7f);
     ASSERT_TRUE(PanelShown());
     for (int i = 0; i < 3; ++i) Click("PrivacyPolicyButton");
     ASSERT_EQ(openedUrls.size(), 3u);
-    for (const std::string& url : openedUrls) {
-        EXPECT_EQ(url, kShippedPrivacyPolicyUrl);
-        EXPECT_EQ(url.rfind("https://", 0), 0u);
-    }
+    for (const std::string& url : openedUrls) EXPECT_EQ(url, Url::FromFile(ShippedPolicy()));
     EXPECT_FALSE(KeyValueStore::Instance().HasKey(PersistentKeys::GDPR.name));
     EXPECT_TRUE(PanelShown());
     Seconds(1.0f);
     EXPECT_EQ(mainBuilds, 0);
+
+    // The page opened is our policy, and it says what the game keeps and that it sends nothing.
+    const std::string policy = ReadText(ShippedPolicy());
+    for (const char* says : {"<title>Tubeslide: Privacy Policy</title>", "prefs.db", "analytics.jsonl", ".dat",
+                             "Art/ScreenShots/", "local storage", "sends nothing anywhere"})
+        EXPECT_NE(policy.find(says), std::string::npos) << says;
 
     // With no browser installed (headless) the address is only logged.
     QuillbrookSplashScreen::SetUrlOpener(nullptr);
@@ -226,34 +239,47 @@ TEST_F(SplashTest, PrivacyPolicyOpensTheSetPageEachTimeAndStoresNothing) {
     ASSERT_TRUE(splash);
     splash->_OnPrivacyPolicyClicked();
     ASSERT_EQ(log.infos.size(), 1u);
-    EXPECT_NE(log.infos[0].find(kShippedPrivacyPolicyUrl), std::string::npos);
+    EXPECT_NE(log.infos[0].find(Url::FromFile(ShippedPolicy())), std::string::npos);
     EXPECT_TRUE(log.errors.empty());
 }
 
-TEST(PrivacyPolicySetting, IsReadFromTheSettingsAndABrokenOneIsReported) {
+TEST(PrivacyPolicySetting, IsAWebAddressOrTheShippedPolicyAndAnythingElseIsReported) {
     const struct {
         const char* what;
         const char* file;  // nullptr: no settings file at all
-        std::optional<std::string> url;
+        bool policyShipped;
+        const char* url;   // nullptr: nothing to open; "shipped": the shipped policy's address
         const char* says;
     } cases[] = {
-        {"the shipped form", R"({"privacyPolicyUrl": "https://tubeslide.example/other"})",
+        {"the shipped policy", R"({"privacyPolicyUrl": "PrivacyPolicy.html"})", true, "shipped", nullptr},
+        {"a web address", R"({"privacyPolicyUrl": "https://tubeslide.example/other"})", false,
          "https://tubeslide.example/other", nullptr},
-        {"other entries beside it", R"({"volume": 3, "privacyPolicyUrl": "http://a.example/"})", "http://a.example/",
-         nullptr},
-        {"no file", nullptr, std::nullopt, "not found"},
-        {"malformed", R"({"privacyPolicyUrl": "https://x)", std::nullopt, "malformed"},
-        {"no entry", R"({"privacyPolicy": "https://x.example/"})", std::nullopt, "privacyPolicyUrl"},
-        {"not a string", R"({"privacyPolicyUrl": 42})", std::nullopt, "privacyPolicyUrl"},
-        {"empty", R"({"privacyPolicyUrl": ""})", std::nullopt, "privacyPolicyUrl"},
-        {"not an object", R"(["https://x.example/"])", std::nullopt, "privacyPolicyUrl"},
+        {"other entries beside it", R"({"volume": 3, "privacyPolicyUrl": "http://a.example/"})", false,
+         "http://a.example/", nullptr},
+        {"the shipped policy missing", R"({"privacyPolicyUrl": "PrivacyPolicy.html"})", false, nullptr, "missing"},
+        {"another local file", R"({"privacyPolicyUrl": "Settings.json"})", true, nullptr, "must be"},
+        {"a path to it", R"({"privacyPolicyUrl": "./PrivacyPolicy.html"})", true, nullptr, "must be"},
+        {"a path out of the content", R"({"privacyPolicyUrl": "../PrivacyPolicy.html"})", true, nullptr, "must be"},
+        {"a file address", R"({"privacyPolicyUrl": "file:///etc/passwd"})", true, nullptr, "must be"},
+        {"another scheme", R"j({"privacyPolicyUrl": "javascript:alert(1)"})j", true, nullptr, "must be"},
+        {"a control character", R"({"privacyPolicyUrl": "https://x.example/\n--help"})", true, nullptr, "must be"},
+        {"no file", nullptr, true, nullptr, "not found"},
+        {"malformed", R"({"privacyPolicyUrl": "https://x)", true, nullptr, "malformed"},
+        {"no entry", R"({"privacyPolicy": "https://x.example/"})", true, nullptr, "privacyPolicyUrl"},
+        {"not a string", R"({"privacyPolicyUrl": 42})", true, nullptr, "privacyPolicyUrl"},
+        {"empty", R"({"privacyPolicyUrl": ""})", true, nullptr, "privacyPolicyUrl"},
+        {"not an object", R"(["https://x.example/"])", true, nullptr, "privacyPolicyUrl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchResources resources;
         if (c.file) resources.WriteSettings(c.file);
+        if (c.policyShipped) resources.WriteFile(QuillbrookSplashScreen::kShippedPrivacyPolicy, "<p>policy</p>");
         LogCapture log;
-        EXPECT_EQ(QuillbrookSplashScreen::LoadPrivacyPolicyUrl(), c.url);
+        const std::optional<std::string> url = QuillbrookSplashScreen::LoadPrivacyPolicyUrl();
+        if (c.url == nullptr) EXPECT_EQ(url, std::nullopt);
+        else if (std::string(c.url) == "shipped") EXPECT_EQ(url, Url::FromFile(resources.path() / "PrivacyPolicy.html"));
+        else EXPECT_EQ(url, std::string(c.url));
         if (c.says) {
             ASSERT_EQ(log.errors.size(), 1u);
             EXPECT_NE(log.errors[0].find(c.says), std::string::npos) << log.errors[0];
