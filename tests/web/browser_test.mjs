@@ -324,6 +324,28 @@ async function checkContextComesBack(page) {
                                   `${(tubeShare * 100).toFixed(1)}% tube)`);
 }
 
+// The consent panel's privacy button opens our policy, the page beside the game, in a new tab.
+// The panel takes no press while it scales in: tap until a tab opens.
+async function checkPrivacyPolicyOpens(page, finger) {
+  const opened = [];
+  const onPage = (tab) => opened.push(tab);
+  page.context().on("page", onPage);
+  await until("the privacy button opening a tab", kStepLimitMs, async () => {
+    if (opened.length > 0) return true;
+    await tapButton(page, finger, "PrivacyPolicyButton");
+    return false;
+  }, 1000);
+  page.context().off("page", onPage);
+  const policy = opened[0];
+  await policy.waitForLoadState();
+  const expected = new URL("PrivacyPolicy.html", page.url()).href;
+  check(policy.url() === expected, `the privacy button opened ${policy.url()}, not ${expected}`);
+  const title = await policy.title();
+  check(title === "Tubeslide: Privacy Policy", `the opened page's title is "${title}", not the policy's`);
+  console.log(`web test: the privacy button opened ${policy.url()} ("${title}")`);
+  for (const tab of opened) await tab.close();
+}
+
 // --- The run -------------------------------------------------------------------------------------
 async function playFirstRace(session) {
   const { page } = session;
@@ -339,6 +361,7 @@ async function playFirstRace(session) {
     return window.tubeslide.sound();
   });
   check(soundBefore === "suspended", `the game's sound is ${soundBefore} before any touch, not suspended`);
+  await checkPrivacyPolicyOpens(page, finger);
   // A tap while the accepted panel is still up would reach the main menu behind it and start the
   // race: tap only until the game has taken the consent.
   await until("the consent panel taking the tap", kStepLimitMs, async () => {
