@@ -292,4 +292,56 @@ TEST_F(WindowGame, APressOnTheMainMenuStartsTheRace) {
     EXPECT_TRUE(FirstLine(dataDir / "analytics.jsonl", levelOneStart)) << GameProcess::Text(dataDir / "analytics.jsonl");
 }
 
+// A file:// address back to its path: %XX escapes decoded.
+std::filesystem::path PathOfFileUrl(const std::string& url) {
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) {
+            path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return path;
+}
+
+TEST_F(WindowGame, ThePrivacyButtonShowsTheShippedPolicyInTheBrowser) {
+    // The desktop's opener, as the game finds it on the PATH, writes down what it was asked to open.
+    const std::filesystem::path bin = dataDir / "bin";
+    const std::filesystem::path opened = dataDir / "opened.txt";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    GameProcess game(dataDir);
+    const bool started = game.Start({"--data-dir", dataDir.string()});  // a first run: the consent panel comes
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(started);
+
+    ASSERT_TRUE(game.WaitFor([&] { return !Xdotool("search --onlyvisible --pid " + std::to_string(game.pid())).second.empty(); },
+                             60.0)) << game.Output();
+    const std::string windows = Xdotool("search --onlyvisible --pid " + std::to_string(game.pid())).second;
+    const std::string window = windows.substr(0, windows.find('\n'));
+    // The panel scales in after the logo: press its privacy button until the opener is called.
+    // The point (window points) is off the button's middle, right and up, so that it lies on the
+    // privacy button once the panel is three quarters grown and never on the accept button below
+    // it, which passes under the button's middle while the panel is small.
+    ASSERT_TRUE(game.WaitFor([&] {
+        Xdotool("mousemove --window " + window + " 378 518 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return GameProcess::Text(opened).find('\n') != std::string::npos;
+    }, 60.0)) << game.Output();
+
+    const std::string url = GameProcess::Text(opened).substr(0, GameProcess::Text(opened).find('\n'));
+    ASSERT_EQ(url.rfind("file://", 0), 0u) << url;
+    const std::filesystem::path policy = PathOfFileUrl(url);
+    EXPECT_EQ(policy.filename(), "PrivacyPolicy.html") << url;
+    EXPECT_NE(GameProcess::Text(policy).find("<title>Tubeslide: Privacy Policy</title>"), std::string::npos) << url;
+    EXPECT_EQ(game.Quit(), std::optional<int>(0)) << game.Output();
+    EXPECT_FALSE(SqliteKeyValueStore::Open(dataDir / "prefs.db")->HasKey("GDPR")) << "reading the policy is no consent";
+}
+
 }  // namespace
