@@ -316,6 +316,11 @@ TEST(DamagedInput, DamagedContentGetsMessagesAndTheRaceIsStillPlayed) {
     const std::vector<std::string> standIn = LinesWith(run.output, "building LevelData/Level_1 instead");
     ASSERT_EQ(standIn.size(), 1u) << run.output;
     EXPECT_NE(standIn[0].find("LevelData/Level_Tutorial"), std::string::npos) << standIn[0];
+    // The report names the description the track was built from: the stand-in.
+    for (const std::string& line : Lines(run.output)) {
+        if (line.empty() || line.front() != '{') continue;
+        EXPECT_NE(line.find(R"("description":"LevelData/Level_1")"), std::string::npos) << line;
+    }
 
     const Outcome none = RunGame("--headless --frames 1 --content-dir " + (dir.path / "nowhere").string());
     EXPECT_EQ(none.exitCode, 2) << none.output;
@@ -332,6 +337,8 @@ TEST(DamagedInput, AnInstalledGameFindsItsOwnContent) {
     const fs::path installedTutorial = prefix.path / "share" / "tubeslide" / "content" / "LevelData" / "Level_Tutorial.json";
     ASSERT_TRUE(fs::exists(game));
     ASSERT_TRUE(fs::exists(installedTutorial));
+    EXPECT_TRUE(fs::exists(installedTutorial.parent_path().parent_path() / "PrivacyPolicy.html"))
+        << "the consent panel's policy is installed with the content";
 
     auto race = [&](const fs::path& data) {
         Outcome outcome;
