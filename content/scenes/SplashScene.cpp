@@ -37,8 +37,8 @@ SceneObject& BuildConsentPanel(Transform& canvas, QuillbrookSplashScreen& splash
     Panel("Card", t, Vec2(0.5f), Vec2(900, 1000), kPanel).raycastTarget = false;
     Label("Title", t, Vec2(0.5f, 0.66f), Vec2(800, 120), "YOUR PRIVACY", 72.0f, kInk);
     Label("Body", t, Vec2(0.5f, 0.56f), Vec2(780, 260),
-          "We use anonymous play statistics to make the game better. Please read and accept our privacy policy "
-          "to continue.",
+          "Tubeslide keeps its data on this device and sends nothing anywhere. Please read and accept our "
+          "privacy policy to continue.",
           40.0f, kInk);
 
     Button& policy = FaceButton("PrivacyPolicyButton", t, Vec2(0.5f, 0.45f), Vec2(560, 130), "PRIVACY POLICY",
