@@ -17,7 +17,7 @@ const char* UsageText() {
     return "usage: tubeslide [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--frames N]\n"
            "                 [--screenshot FILE] [--stats]\n"
            "                 [--autoplay [--races N] [--max-seconds S] [--report FILE|-]] [--start-level N]\n"
-           "                 [--race-log FILE|-]\n"
+           "                 [--race-log FILE|-] [--audio-out FILE.wav]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --content-dir DIR  read the level descriptions, track pieces and settings from DIR\n"
@@ -33,7 +33,10 @@ const char* UsageText() {
            "  --start-level N    make N the current level before the main scene starts\n"
            "  --race-log FILE    a JSON line when a level waits for its first press, when its race starts,\n"
            "                     every second of the race, at each tutorial lesson and when the player\n"
-           "                     finishes; - for stdout\n";
+           "                     finishes; - for stdout\n"
+           "  --audio-out FILE   write what the player would hear to FILE as a WAV (16-bit stereo, 44.1 kHz),\n"
+           "                     mixed in steps of the game's clock; in a window the sound goes there instead\n"
+           "                     of the speakers\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -124,6 +127,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.raceLog = v;
+        } else if (a == "--audio-out") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--audio-out needs a file name";
+                return r;
+            }
+            r.options.audioOut = v;
         } else if (a == "--start-level") {
             if (!value(v)) return r;
             int level = 0;

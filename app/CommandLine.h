@@ -20,6 +20,7 @@ struct Options {
     std::optional<int> startLevel;          // the current level before the main scene starts
     std::optional<std::string> report;      // one JSON line per completed race; "-" is stdout
     std::optional<std::string> raceLog;     // JSON lines as each race waits, starts, runs, ends
+    std::optional<std::string> audioOut;    // WAV of what the player would hear
 };
 
 struct ParseResult {

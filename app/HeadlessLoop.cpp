@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AudioRecording.h"
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
 #include "app/RaceLog.h"
@@ -49,6 +50,13 @@ int Run(Engine& engine, const Options& options) {
             return 1;
         }
     }
+    AudioRecording recording;
+    if (options.audioOut) {
+        if (const auto error = recording.Open(*options.audioOut)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<RobotPlayer> robot;
     if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
     engine.scenes().LoadScene(0);
@@ -64,6 +72,7 @@ int Run(Engine& engine, const Options& options) {
         const auto start = std::chrono::steady_clock::now();
         if (robot) robot->Step(engine);
         engine.StepFrame(1.0f / 60.0f);
+        recording.Step(1.0 / 60.0);
         raceLog.Step(engine);
         const bool last = robot && robot->results().size() >= static_cast<std::size_t>(options.races);
         const bool draw = renderer && (options.stats || i == frames - 1 || last);
@@ -104,6 +113,10 @@ int Run(Engine& engine, const Options& options) {
         }
     }
     if (options.stats) std::fputs(stats.Summary().c_str(), stdout);
+    if (const auto error = recording.Close()) {
+        std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+        result = 1;
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AudioManager.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/GameUi.h"
@@ -36,7 +37,22 @@ const TutorialUi* LessonUp(const LevelManager& level) {
 
 }  // namespace
 
-std::optional<std::string> RaceLog::Open(const std::string& target) { return file_.Open(target, "the race log"); }
+std::optional<std::string> RaceLog::Open(const std::string& target) {
+    auto error = file_.Open(target, "the race log");
+    if (!error) AudioManager::OnSound.Subscribe(this, [this](const char* sound) { OnSound(sound); });
+    return error;
+}
+
+RaceLog::~RaceLog() { AudioManager::OnSound.Unsubscribe(this); }
+
+void RaceLog::OnSound(const char* sound) {
+    nlohmann::ordered_json line;
+    line["event"] = "sound";
+    line["sound"] = sound;
+    // The frame's end: the sound starts in the audio rendered right after this frame.
+    line["time"] = std::round(static_cast<double>(Time::unscaledTime()) * 1000.0) / 1000.0;
+    file_.WriteLine(line.dump());
+}
 
 void RaceLog::Step(Engine& engine) {
     if (!file_.IsOpen()) return;

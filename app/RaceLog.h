@@ -10,6 +10,11 @@
 //       a lesson of the tutorial track has frozen the race and shows its message
 //   {"event":"finished","seconds":38.2,"place":1,"paintScore":3120}
 //       the player's rider crossed the finish line
+//   {"event":"sound","sound":"coin","time":61.25}
+//       a moment's sound was played ("race_start", "jump", "land", "coin", "turbo", "coil",
+//       "knock_out", "power_up", "overtake", "finish_line", "pillow", "star", "confetti",
+//       "points_tick", "purchase", ...); time is unscaled seconds since the run began, the
+//       clock --audio-out records on
 // x, speed, paint score and place are the player's rider's.
 #include <optional>
 #include <string>
@@ -20,6 +25,11 @@ class Engine;
 
 class RaceLog {
 public:
+    RaceLog() = default;
+    ~RaceLog();
+    RaceLog(const RaceLog&) = delete;
+    RaceLog& operator=(const RaceLog&) = delete;
+
     // "-" is standard output. Returns an error text when the file cannot be opened.
     std::optional<std::string> Open(const std::string& target);
     // Looks at the race after a frame and writes what is new. Nothing happens until Open.
@@ -29,6 +39,8 @@ public:
     const std::optional<std::string>& Error() const { return file_.Error(); }
 
 private:
+    void OnSound(const char* sound);
+
     enum class Stage { Loading, Waiting, Racing, Finished };
 
     LineFile file_;

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
+#include "app/AudioRecording.h"
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
 #include "app/RaceLog.h"
+#include "app/RaceReport.h"
+#include "app/RobotPlayer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -43,6 +47,24 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
             return 1;
         }
     }
+    RaceReport report;
+    if (options.report) {
+        if (const auto error = report.Open(*options.report)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
+    AudioRecording recording;
+    if (options.audioOut) {
+        if (const auto error = recording.Open(*options.audioOut)) {
+            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+            return 1;
+        }
+    }
+    // The robot plays in the window as it does headless, for a person to watch (and hear).
+    std::unique_ptr<RobotPlayer> robot;
+    if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
+    std::size_t reported = 0;
     Log::Info("window: " + window.Description());
     window.PollEvents(engine);  // the screen size, before the scene lays its canvas out
     engine.scenes().LoadScene(0);
@@ -53,7 +75,8 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
     int frame = 0;
     const auto done = [&] {
         return window.QuitRequested() || Application::Instance().IsQuitRequested() ||
-               (options.frames && frame >= *options.frames);
+               (options.frames && frame >= *options.frames) ||
+               (robot && robot->results().size() >= static_cast<std::size_t>(options.races));
     };
     while (!done()) {
         const auto start = SteadyClock::now();
@@ -61,12 +84,16 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
                                     : std::min(static_cast<float>(MsBetween(last, start) / 1000.0), kMaxFrameSeconds);
         last = start;
         window.PollEvents(engine);
+        if (robot) robot->Step(engine);
         engine.StepFrame(dt);
+        recording.Step(dt);
         raceLog.Step(engine);
         if (const auto& error = raceLog.Error()) {
             std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
             return 1;
         }
+        if (robot)
+            for (; reported < robot->results().size(); ++reported) report.Write(robot->results()[reported]);
         const auto renderStart = SteadyClock::now();
         renderer.Render();
         const auto renderEnd = SteadyClock::now();
@@ -93,6 +120,10 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         SaveScreenshot(renderer, *options.screenshot);
     }
     if (options.stats) std::fputs(stats.Summary().c_str(), stdout);
+    if (const auto error = recording.Close()) {
+        std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
+        return 1;
+    }
     return 0;
 }
 

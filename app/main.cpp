@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         std::string why;
         if (auto window = SdlWindow::Open(WindowSettings{}, why)) {
             // Whoever watches a window hears the game; without a sound card it plays on silent.
-            const std::unique_ptr<OpenAlBackend> sound = OpenAlBackend::Install();
+            // With --audio-out the sound goes to the file instead.
+            const std::unique_ptr<OpenAlBackend> sound = options.audioOut ? nullptr : OpenAlBackend::Install();
             return WindowLoop::Run(engine, *window, options);
         }
         // Nobody can play without a screen: the robot plays a race and says how it went.

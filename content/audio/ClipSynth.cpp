@@ -65,13 +65,29 @@ private:
 
 }  // namespace
 
-ClipSynth::ClipSynth(float seconds, bool loop, int sampleRate)
-    : sampleRate_(sampleRate), loop_(loop), samples_(static_cast<std::size_t>(std::max(0.0f, seconds) * sampleRate)) {}
+ClipSynth::ClipSynth(float seconds, bool loop, int sampleRate, int channels)
+    : sampleRate_(sampleRate),
+      channels_(channels == 2 ? 2 : 1),
+      loop_(loop),
+      samples_(static_cast<std::size_t>(std::max(0.0f, seconds) * sampleRate) * static_cast<std::size_t>(channels_)) {}
 
-void ClipSynth::Write(std::size_t index, float value) {
+ClipSynth::PanGains ClipSynth::Pan(float pan) {
+    // Equal power, scaled so the centre is unity in each ear.
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
+    return {std::cos(angle) * std::numbers::sqrt2_v<float>, std::sin(angle) * std::numbers::sqrt2_v<float>};
+}
+
+void ClipSynth::Write(std::size_t frame, float value, PanGains gains) {
     if (samples_.empty()) return;
-    if (loop_) index %= samples_.size();
-    if (index < samples_.size()) samples_[index] += value;
+    const std::size_t frames = samples_.size() / static_cast<std::size_t>(channels_);
+    if (loop_) frame %= frames;
+    if (frame >= frames) return;
+    if (channels_ == 1) {
+        samples_[frame] += value;
+        return;
+    }
+    samples_[2 * frame] += value * gains.left;
+    samples_[2 * frame + 1] += value * gains.right;
 }
 
 ClipSynth& ClipSynth::Add(const Note& note) {
@@ -79,18 +95,19 @@ ClipSynth& ClipSynth::Add(const Note& note) {
     const int count = static_cast<int>(note.duration * sampleRate_);
     const float glideTo = note.endFrequency > 0.0f ? note.endFrequency : note.frequency;
     Envelope envelope(note.duration, note.attack, note.decay, sampleRate_);
+    const PanGains gains = Pan(note.pan);
     double phase = 0.0;
     for (int i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / sampleRate_;
         const float frequency = note.frequency + (glideTo - note.frequency) * (t / note.duration);
-        Write(first + i, note.amplitude * envelope.Next(t) * Oscillator(note.wave, phase));
+        Write(first + i, note.amplitude * envelope.Next(t) * Oscillator(note.wave, phase), gains);
         phase += frequency / sampleRate_;
     }
     return *this;
 }
 
 ClipSynth& ClipSynth::Noise(float start, float duration, float amplitude, float decay, float lowCut, float highCut,
-                            std::uint32_t seed) {
+                            std::uint32_t seed, float pan) {
     const std::size_t first = static_cast<std::size_t>(std::max(0.0f, start) * sampleRate_);
     const int count = static_cast<int>(duration * sampleRate_);
     // One-pole filters: a low-pass at highCut, minus a low-pass at lowCut, leaves the band.
@@ -99,6 +116,7 @@ ClipSynth& ClipSynth::Noise(float start, float duration, float amplitude, float 
     float below = 0.0f, band = 0.0f;
     std::uint32_t state = seed ? seed : 1;
     Envelope envelope(duration, 0.001f, decay, sampleRate_);
+    const PanGains gains = Pan(pan);
     for (int i = 0; i < count; ++i) {
         state ^= state << 13;  // xorshift: the same burst every run
         state ^= state >> 17;
@@ -107,7 +125,7 @@ ClipSynth& ClipSynth::Noise(float start, float duration, float amplitude, float 
         band += aHigh * (white - band);
         below += aLow * (band - below);
         const float t = static_cast<float>(i) / sampleRate_;
-        Write(first + i, amplitude * envelope.Next(t) * (band - below));
+        Write(first + i, amplitude * envelope.Next(t) * (band - below), gains);
     }
     return *this;
 }
@@ -116,6 +134,7 @@ std::shared_ptr<const AudioClip> ClipSynth::Build(std::string name, float peak) 
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->sampleRate = sampleRate_;
+    clip->channels = channels_;
     clip->samples = samples_;
     float loudest = 0.0f;
     for (float s : clip->samples) loudest = std::max(loudest, std::abs(s));

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sounds, synthesized at start-up: the seven effects the audio manager plays and a
-// light looping music track. Made once per run on first use and shared by every scene.
+// The game's sounds, synthesized at start-up: the effects the audio manager plays, the slide's
+// loop, and the music of the menu, the race and the results. Made once per run on first use and
+// shared by every scene.
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -19,12 +20,29 @@ struct Set {
     Clip levelComplete;
     Clip handClap;
     Clip error;
-    Clip music;  // loops seamlessly
+    Clip music;  // the menu's piece; every piece loops seamlessly
+    Clip raceStart;
+    Clip jump;
+    Clip land;
+    Clip turbo;
+    Clip coil;
+    Clip knockOut;
+    Clip powerUp;
+    Clip overtake;
+    Clip finishLine;
+    Clip pillow;
+    Clip confetti;
+    Clip pointsTick;
+    Clip slide;  // loops seamlessly
+    Clip raceMusic;
+    Clip resultsMusic;
+    Clip finishStinger;
 };
 
 const Set& All();
 
-// Gives `audio` its seven effect clips and, when it has a music source, the music (looping).
+// Gives `audio` its clips and music pieces, the slide source its loop and, when it has a music
+// source, the menu's music (looping).
 void FillClips(AudioManager& audio);
 
 }  // namespace GameSounds

@@ -84,6 +84,7 @@ void BuildAudio(Transform& parent) {
     audio.sfxSource = &SceneObject::Create("Effects", &root.transform()).AddComponent<AudioSource>();
     audio.sfxSourcePitch = &SceneObject::Create("EffectsPitched", &root.transform()).AddComponent<AudioSource>();
     audio.musicSource->playOnAwake = true;
+    audio.slideSource = &SceneObject::Create("Slide", &root.transform()).AddComponent<AudioSource>();
     GameSounds::FillClips(audio);
 }
 

@@ -65,6 +65,11 @@ std::vector<float> OpenAlBackend::Render(int frames) {
     return device_->Render(frames);
 }
 
+void OpenAlBackend::Render(float* out, int frames) {
+    MakeCurrent();
+    device_->Render(out, frames);
+}
+
 void OpenAlBackend::MakeCurrent() const { device_->MakeCurrent(); }
 
 void OpenAlBackend::Reclaim() {

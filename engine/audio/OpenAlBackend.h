@@ -8,7 +8,8 @@
 //   with; only a source's own clip (music) follows later volume and pitch changes.
 // - Voices that have finished are reclaimed on the next call. At most kMaxOneShots one-shots sound
 //   at once; beyond that the oldest is cut, which nobody hears under a burst of new sounds.
-// - Sounds are 2D: mono clips play centred on the listener, the same in both ears.
+// - Sounds are 2D: mono clips play centred on the listener, the same in both ears; stereo clips
+//   (the music) play as they are.
 // - While paused (window lost focus) new one-shots are dropped; music started meanwhile begins on
 //   resume.
 // - Without a sound card the device does not open: Install logs one line and the game runs
@@ -51,6 +52,8 @@ public:
     // Loopback only: mixes the next `frames` frames, interleaved left/right (2 × frames floats).
     // Empty on a sound-card device, which mixes on its own.
     std::vector<float> Render(int frames);
+    // The same into `out` (2 × frames floats), for a caller that renders every frame.
+    void Render(float* out, int frames);
     // Sounds playing (or paused) right now: one-shots still sounding and music started.
     int ActiveVoices();
 

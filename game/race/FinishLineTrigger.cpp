@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AudioManager.h"
 #include "game/race/FinishLineSegment.h"
 #include "game/race/Pillow.h"
 #include "game/rider/Avatar.h"
@@ -27,6 +28,7 @@ void FinishLineTrigger::OnTriggerEnter(Collider& other) {
         copy.transform().SetRotation(Math::EulerToQuat(Vec3(0, yaw, 0)) * copy.transform().rotation());
         pillow = copy.GetComponent<Pillow>();
     }
+    if (rider.isPlayer && !rider.FinishedRace()) AudioManager::PlayFinishLine();
     rider.OnFinishLineCrossed();
     if (pillow == nullptr) return;
     pillow->SetAvatar(&rider);

@@ -12,6 +12,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/collection/SkinColorManager.h"
 #include "game/flow/AnalyticsManager.h"
+#include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelLoader.h"
 #include "game/race/Bot.h"
@@ -44,6 +45,7 @@ void LevelManager::Start() {
     LevelNumber = GameManager::Instance->LevelProgress;
     GameManager::Instance->OnLevelLoaded(*this);
     Init();
+    AudioManager::PlayMusic(MusicPiece::Menu);  // the level waits under the main menu
 }
 
 void LevelManager::Init() {
@@ -155,6 +157,8 @@ void LevelManager::RaceStarted() {
         if (bot) bot->StartToRace();
     for (Avatar* a : avatars) a->OnRaceStarted();
     AnalyticsManager::OnLevelStarted(LevelNumber);
+    AudioManager::PlayRaceStart();
+    AudioManager::PlayMusic(MusicPiece::Race);
 
     // The aim point glides two units ahead of the rider and two above.
     Tweens::To(*this, 0.0f, 1.0f, 1.0f, [this](float f) {
@@ -211,6 +215,7 @@ void LevelManager::UnsubFromInput() {
 
 void LevelManager::OnDestroy() {
     UnsubFromInput();
+    AudioManager::StopSlide();  // the player's rider goes with the level
     if (skinColorManager) skinColorManager->OnSkinColorChanged.Unsubscribe(this, &LevelManager::UpdateSkinColor);
     if (Instance == this) Instance = nullptr;
 }
@@ -248,5 +253,6 @@ void LevelManager::OnAvatarFinishedRaceSlide(Avatar* avatar) {
     if (avatar->RacePosition() <= 2 && confetti) {
         confetti->transform().SetPosition(rest);
         confetti->Play();
+        AudioManager::PlayConfetti();
     }
 }

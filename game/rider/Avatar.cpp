@@ -11,6 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AudioManager.h"
 #include "game/paint/TubePainter.h"
 #include "game/rider/AvatarCollider.h"
 #include "game/rider/Board.h"
@@ -64,6 +65,7 @@ void Avatar::FollowKnockedOut(float dt) {
 void Avatar::Update() {
     const float dt = Time::deltaTime();
     if (knockedOut_) {
+        if (isPlayer) AudioManager::SetSlide(0.0f, false);
         FollowKnockedOut(dt);
         return;
     }
@@ -100,6 +102,9 @@ void Avatar::Update() {
         }
     }
     previousPaintPosition = paintPoint;
+    // The board's hiss follows the player's speed on the floor and falls silent in the air.
+    if (isPlayer && !finishedRaceSlide_)
+        AudioManager::SetSlide(touchingFloor ? std::min(speed / maxSpeed, 1.0f) : 0.0f, isPoweredUp);
 
     // Running off an edge still leaves a moment to jump.
     if (!touchingFloor && timeSinceLastFloorContact >= kJumpGrace) canJump = false;
@@ -160,6 +165,10 @@ void Avatar::Update() {
         body->SetVelocity(Vec3(0.0f));
         body->SetAngularVelocity(Vec3(0.0f));
         if (racePosition_ <= 2) Celebrate();
+        if (isPlayer) {
+            AudioManager::StopSlide();
+            AudioManager::PlayPillow();  // at rest on its pillow
+        }
         if (OnFinishedRaceSlide.HasSubscribers()) OnFinishedRaceSlide.Invoke(this);
     }
 

@@ -3,6 +3,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/flow/AudioManager.h"
 #include "game/rider/Avatar.h"
 
 void Avatar::InputDown() {
@@ -18,7 +19,10 @@ void Avatar::InputUp() {
         v.y += jumpSpeed;  // on top of whatever the rider is doing already
         body->SetVelocity(v);
         timeSinceLastJump = 0.0f;
-        if (isPlayer) Haptics::Instance().Pulse(HapticPulse::Light);
+        if (isPlayer) {
+            Haptics::Instance().Pulse(HapticPulse::Light);
+            AudioManager::PlayJump();
+        }
     }
     MoveUmbrella(true);
 }
@@ -30,7 +34,10 @@ void Avatar::Land() {
     Tweens::Kill(*pelvis);
     Tweens::LocalMove(*pelvis, startingPelvisLocalPosition, 0.2f);
     Tweens::LocalRotate(*pelvis, startingPelvisRotation, 0.3f);
-    if (isPlayer) Haptics::Instance().Pulse(HapticPulse::Medium);
+    if (isPlayer) {
+        Haptics::Instance().Pulse(HapticPulse::Medium);
+        AudioManager::PlayLanding();
+    }
 }
 
 void Avatar::SpeedBoost(Vec3 speed, bool setSpeed) {

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AudioManager.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
 #include "game/rider/Board.h"
@@ -37,6 +38,7 @@ Routine Avatar::IActivatePower() {
     isPoweredUp = true;
     powerMeter->color = kPoweredMeterColor;
     powerParticle->Play();
+    if (isPlayer) AudioManager::PlayPowerUp();
     float hapticTimer = 0.0f;
     SpeedBoost(transform().right() * powerUpInitialBoost, false);
     while (powerTime > 0.0f) {
@@ -62,7 +64,11 @@ void Avatar::OnAvatarCollisionEnter(SceneObject& /*gmo*/, const Collision& colli
     const AvatarCollider* other = collision.collider->sceneObject().GetComponent<AvatarCollider>();
     if (!isInputDown || other == nullptr || other->Avatar() == nullptr) return;
     Haptics::Instance().Pulse(HapticPulse::Heavy);
-    other->Avatar()->KnockOut(body->velocity());
+    Avatar& victim = *other->Avatar();
+    const bool alreadyOut = victim.KnockedOut();
+    victim.KnockOut(body->velocity());
+    // Heard when the player is one of the two; bots bumping each other far ahead stay quiet.
+    if (!alreadyOut && (isPlayer || victim.isPlayer)) AudioManager::PlayKnockOut();
 }
 
 void Avatar::KnockOut(Vec3 relativeSpeed) {

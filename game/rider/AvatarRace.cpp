@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
@@ -43,6 +44,8 @@ double Avatar::GetTotalRaceDuration() const { return Clock::SecondsBetween(raceS
 
 void Avatar::SetRacePosition(int position) {
     if (finishedRace_) return;  // the place is final at the finish line
+    // A place gained by the player during the race (the first ranking only sets the places).
+    if (isPlayer && racePosition_ > 0 && position < racePosition_ && raceStartedTime != 0) AudioManager::PlayOvertake();
     racePosition_ = position;
     positionText->SetText(GameManager::GetPositionString(position));
 }

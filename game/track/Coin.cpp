@@ -4,6 +4,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tweens.h"
+#include "game/flow/AudioManager.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
 
@@ -15,7 +16,10 @@ void Coin::OnTriggerEnter(Collider& other) {
     // The disabled trigger is the only guard: a call that still arrives credits its rider again.
     trigger->SetEnabled(false);
     Pickup();
-    if (Avatar* rider = relay->Avatar()) rider->OnCoinPickedUp();
+    if (Avatar* rider = relay->Avatar()) {
+        if (rider->isPlayer) AudioManager::PlayCoin();
+        rider->OnCoinPickedUp();
+    }
 }
 
 void Coin::Pickup() {

@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/spline/Spline.h"
+#include "game/flow/AudioManager.h"
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
 
@@ -23,6 +24,7 @@ void Turbo::OnTriggerEnter(Collider& other) {
     rider.SpeedBoost(transform().right() * boost, setSpeed);
     rider.LockRotation(lockRotationTimer);
     rider.SetUpTargetOverride(transform().up());
+    if (rider.isPlayer) AudioManager::PlayTurbo();
 
     if (spline && body != nullptr) StartRoutine(FollowSpline(body, std::max(boost, entrySpeed)));
 }

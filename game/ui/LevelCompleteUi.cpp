@@ -12,9 +12,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/collection/SkinColorManager.h"
+#include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
 
 namespace {
+
+constexpr int kCountTicks = 24;  // ticks over the two seconds of the count
 
 // Truncates toward zero; products past the int range stop at its ends.
 int TruncateToInt(float value) {
@@ -57,7 +60,10 @@ void LevelCompleteUi::Init(int newEndingPosition, int newPaintPoints, float poin
         medal->sprite = medalSprites[static_cast<std::size_t>(std::min(a, static_cast<int>(medalSprites.size()) - 1))];
 }
 
-void LevelCompleteUi::OnOpen() { StartRoutine(IShowResults()); }
+void LevelCompleteUi::OnOpen() {
+    AudioManager::PlayMusic(MusicPiece::Results);
+    StartRoutine(IShowResults());
+}
 
 void LevelCompleteUi::PunchScaleHelper(SceneObject& t) {
     Tweens::PunchScale(t.transform(), Vec3(0.3f), 0.3f, 10, 1.0f);
@@ -123,14 +129,19 @@ Routine LevelCompleteUi::IShowResults() {
         SetActive(title, true);
         PunchScaleHelper(title->sceneObject());
     }
+    AudioManager::PlayLevelComplete();
     co_await Seconds{1.0f};
 
     if (endingPosition <= 3) {
         if (medal) {
             PunchScaleHelper(medal->sceneObject());
             medal->color = Color::White();  // the picture in its own colours
+            AudioManager::PlayStar();
         }
-        if (confetti) confetti->Play();
+        if (confetti) {
+            confetti->Play();
+            AudioManager::PlayConfetti();
+        }
         co_await Seconds{1.0f};
     } else {
         SetActive(noMedalText, true);
@@ -153,9 +164,15 @@ Routine LevelCompleteUi::IShowResults() {
     if (countOwner != nullptr) {
         const Ref<Text> counter = paintScoreText;
         const Ref<Image> fill = skinColorFill;
-        Tweens::To(*countOwner, 0.0f, 1.0f, 2.0f, [counter, fill, totalPointsToAdd, fromT, toT](float f) {
+        // A tick at each of kCountTicks steps of the count, climbing as the points mount.
+        Tweens::To(*countOwner, 0.0f, 1.0f, 2.0f, [counter, fill, totalPointsToAdd, fromT, toT, ticked = 0](float f) mutable {
             if (counter) counter->SetText(FormatCount(TruncateToInt(f * static_cast<float>(totalPointsToAdd))));
             if (fill) fill->SetFillAmount(fromT + f * (toT - fromT));
+            const int step = static_cast<int>(f * kCountTicks);
+            if (totalPointsToAdd > 0 && step > ticked) {
+                ticked = step;
+                AudioManager::PlayPointsTick(f);
+            }
         });
     }
     co_await Seconds{2.0f};
@@ -168,7 +185,11 @@ Routine LevelCompleteUi::IShowResults() {
             SetActive(newSkinColor, true);
         }
         manager->SelectSkinColorIndex(index);
-        if (confetti) confetti->Play();
+        AudioManager::PlayPurchase();  // a new colour is the player's to wear
+        if (confetti) {
+            confetti->Play();
+            AudioManager::PlayConfetti();
+        }
         if (newSkinColor) PunchScaleHelper(newSkinColor->sceneObject());
         if (paintScoreText) paintScoreText->SetText("0");
         SetActive(paintScoreTitleText, false);

@@ -50,7 +50,9 @@ std::unique_ptr<AlDevice> AlDevice::OpenOutput(const std::string& name, std::str
         error = "alcOpenDevice failed";
         return nullptr;
     }
-    ALCcontext* context = CreateContext(device, nullptr, error);
+    // OpenAL Soft's own limiter keeps a pile-up of sounds from clipping on the way out.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* context = CreateContext(device, attributes, error);
     if (context == nullptr) return nullptr;
     // Emscripten's OpenAL answers the rate only for the current context.
     alcMakeContextCurrent(context);
@@ -106,8 +108,13 @@ void AlDevice::MakeCurrent() const {
 std::vector<float> AlDevice::Render(int frames) const {
     if (!loopback_ || frames <= 0) return {};
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    Loopback().render(static_cast<ALCdevice*>(device_), out.data(), frames);
+    Render(out.data(), frames);
     return out;
+}
+
+void AlDevice::Render(float* out, int frames) const {
+    if (!loopback_ || frames <= 0) return;
+    Loopback().render(static_cast<ALCdevice*>(device_), out, frames);
 }
 
 }  // namespace audio_detail

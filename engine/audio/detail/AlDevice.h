@@ -25,6 +25,8 @@ public:
     void MakeCurrent() const;
     // Loopback only: 2 × frames interleaved floats.
     std::vector<float> Render(int frames) const;
+    // Loopback only: into `out`, which holds 2 × frames floats.
+    void Render(float* out, int frames) const;
 
 private:
     AlDevice(void* device, void* context, bool loopback, int sampleRate)

@@ -1,8 +1,10 @@
 #pragma once
-// One sound playing: an OpenAL source with a buffer holding a copy of the clip, so the clip may
-// go away while it sounds. Calls go to the current context; the owner makes its device current.
+// One sound playing: an OpenAL source with buffers holding a copy of the clip (one per distinct
+// part of a sequence, queued in order), so the clip may go away while it sounds. Calls go to the current context; the owner makes its device current.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct AudioClip;
 
@@ -30,10 +32,10 @@ public:
     bool IsSounding() const;
 
 private:
-    AlVoice(unsigned source, unsigned buffer) : source_(source), buffer_(buffer) {}
+    AlVoice(unsigned source, std::vector<unsigned> buffers) : source_(source), buffers_(std::move(buffers)) {}
 
     unsigned source_;
-    unsigned buffer_;
+    std::vector<unsigned> buffers_;
 };
 
 }  // namespace audio_detail

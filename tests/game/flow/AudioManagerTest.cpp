@@ -28,7 +28,10 @@ protected:
         a.musicSource = &SceneObject::Create("Music", &o.transform()).AddComponent<AudioSource>();
         a.sfxSource = &SceneObject::Create("Sfx", &o.transform()).AddComponent<AudioSource>();
         a.sfxSourcePitch = &SceneObject::Create("SfxPitch", &o.transform()).AddComponent<AudioSource>();
-        a.buttonClip = std::make_shared<AudioClip>(AudioClip{"click", 44100, std::vector<float>(100, 0.1f)});
+        auto click = std::make_shared<AudioClip>();
+        click->name = "click";
+        click->samples.assign(100, 0.1f);
+        a.buttonClip = click;
         engine.EndConstruction();
         return a;
     }

@@ -1,0 +1,73 @@
+#include "app/WavFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void Put16(unsigned char* at, std::uint16_t v) {
+    at[0] = static_cast<unsigned char>(v & 0xff);
+    at[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(unsigned char* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
+}
+
+constexpr int kChannels = 2;
+constexpr int kHeaderBytes = 44;
+
+}  // namespace
+
+WavFile::~WavFile() { Close(); }
+
+std::optional<std::string> WavFile::Open(const std::string& path, int sampleRate) {
+    Close();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return "cannot write the sound to '" + path + "': " + std::strerror(errno);
+    path_ = path;
+    dataBytes_ = 0;
+    failed_ = false;
+    unsigned char header[kHeaderBytes] = {};
+    std::memcpy(header, "RIFF", 4);
+    Put32(header + 4, 36);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    Put32(header + 16, 16);
+    Put16(header + 20, 1);  // PCM
+    Put16(header + 22, kChannels);
+    Put32(header + 24, static_cast<std::uint32_t>(sampleRate));
+    Put32(header + 28, static_cast<std::uint32_t>(sampleRate * kChannels * 2));
+    Put16(header + 32, kChannels * 2);
+    Put16(header + 34, 16);
+    std::memcpy(header + 36, "data", 4);
+    Put32(header + 40, 0);
+    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    return std::nullopt;
+}
+
+void WavFile::Write(const float* interleaved, int frames) {
+    if (file_ == nullptr || frames <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(frames) * kChannels;
+    if (pcm_.size() < count) pcm_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float s = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.0f, 1.0f) : 0.0f;
+        pcm_[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+    }
+    if (std::fwrite(pcm_.data(), sizeof(std::int16_t), count, file_) != count) failed_ = true;
+    dataBytes_ += static_cast<std::uint32_t>(count * sizeof(std::int16_t));
+}
+
+std::optional<std::string> WavFile::Close() {
+    if (file_ == nullptr) return std::nullopt;
+    unsigned char size[4];
+    Put32(size, 36 + dataBytes_);
+    if (std::fseek(file_, 4, SEEK_SET) != 0 || std::fwrite(size, 1, 4, file_) != 4) failed_ = true;
+    Put32(size, dataBytes_);
+    if (std::fseek(file_, 40, SEEK_SET) != 0 || std::fwrite(size, 1, 4, file_) != 4) failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (failed_) return "the sound file '" + path_ + "' could not be written completely";
+    return std::nullopt;
+}
