@@ -164,12 +164,13 @@ Routine LevelCompleteUi::IShowResults() {
     if (countOwner != nullptr) {
         const Ref<Text> counter = paintScoreText;
         const Ref<Image> fill = skinColorFill;
-        // A tick at each of kCountTicks steps of the count, climbing as the points mount.
+        // A tick at each step of the count, climbing as the points mount; none as it ends, where
+        // a new colour may sound.
         Tweens::To(*countOwner, 0.0f, 1.0f, 2.0f, [counter, fill, totalPointsToAdd, fromT, toT, ticked = 0](float f) mutable {
             if (counter) counter->SetText(FormatCount(TruncateToInt(f * static_cast<float>(totalPointsToAdd))));
             if (fill) fill->SetFillAmount(fromT + f * (toT - fromT));
             const int step = static_cast<int>(f * kCountTicks);
-            if (totalPointsToAdd > 0 && step > ticked) {
+            if (totalPointsToAdd > 0 && step > ticked && step < kCountTicks) {
                 ticked = step;
                 AudioManager::PlayPointsTick(f);
             }

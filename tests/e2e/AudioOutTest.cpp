@@ -1,0 +1,153 @@
+// What a player hears, recorded with --audio-out from races the robot plays, measured as a
+// listener would: every moment's sound starts when the race log says it happened, and the mix
+// is as loud as a phone game should be without ever clipping.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/SqliteKeyValueStore.h"
+#include "support/AudioMeasure.h"
+
+namespace {
+
+using namespace audio_measure;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Recording {
+    int exitCode = -1;
+    Wav wav;
+    std::vector<nlohmann::json> sounds;  // the race log's sound lines
+    std::string output;
+};
+
+// Two races from level 1 with the volumes given and a bank just short of a new colour, so the
+// results screens show a medal, confetti, the count and an unlock.
+Recording Record(const char* name, float effects, float music) {
+    const auto dir = std::filesystem::temp_directory_path() / (std::string("tubeslide-audio-") + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        const auto store = SqliteKeyValueStore::Open(dir / "prefs.db");
+        store->SetFloat("SFXVolume", effects);
+        store->SetFloat("MusicVolume", music);
+        store->SetInt("CurrentSkinPoints", 16500);
+    }
+    const auto wav = dir / "heard.wav";
+    const auto log = dir / "race.jsonl";
+    const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --races 2 --seed 7" +
+                                " --start-level 1 --data-dir " + dir.string() + " --audio-out " + wav.string() +
+                                " --race-log " + log.string() + " 2>&1";
+    Recording r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) r.output += buffer.data();
+    r.exitCode = WEXITSTATUS(pclose(pipe));
+    r.wav = ReadWav(wav.string());
+    std::ifstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("event", "") == "sound") r.sounds.push_back(j);
+    }
+    return r;
+}
+
+double Rms(const Wav& wav, double from, double seconds) {
+    const long first = static_cast<long>(from * wav.rate);
+    const long count = std::max(1L, static_cast<long>(seconds * wav.rate));
+    double sum = 0.0;
+    for (long i = first; i < first + count; ++i) {
+        if (i < 0 || static_cast<std::size_t>(2 * i + 1) >= wav.samples.size()) continue;
+        sum += wav.samples[2 * i] * wav.samples[2 * i] + wav.samples[2 * i + 1] * wav.samples[2 * i + 1];
+    }
+    return std::sqrt(sum / (2.0 * count));
+}
+
+// Where, from a frame before to two frames after the frame the log names, the sound starts: the
+// first millisecond at which the next 5 ms carry at least twice the level (+6 dB) of the 5 ms
+// before. A rise, not a level, so a sound still ringing from earlier does not count. -1 when
+// there is none.
+double OnsetNear(const Wav& wav, double loggedTime) {
+    const double frameStart = loggedTime - kFrame;  // the log stamps the frame's end
+    constexpr double kSpan = 0.005;
+    for (double t = frameStart - kFrame; t < frameStart + 2 * kFrame; t += 0.001)
+        if (Rms(wav, t, kSpan) > 2.0 * Rms(wav, t - kSpan, kSpan) + 0.003) return t;
+    return -1.0;
+}
+
+TEST(AudioOut, EveryMomentIsHeardWhenTheRaceLogSaysItHappened) {
+    const Recording r = Record("moments", 1.0f, 0.0f);  // the effects alone, so each onset shows
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(r.wav.rate, 44100);
+    ASSERT_EQ(r.wav.channels, 2);
+    ASSERT_FALSE(r.sounds.empty()) << r.output;
+
+    // Sounds of the same frame (a medal and its confetti) start as one. A group that starts while
+    // the one before has just begun (a landing on the heels of a jump) may hide under it and is
+    // not judged; every other group must be heard on time.
+    std::map<std::string, int> heard;
+    std::vector<std::string> late;
+    double previousStart = -1.0, previousMask = 0.0;
+    for (std::size_t i = 0; i < r.sounds.size();) {
+        const double time = r.sounds[i]["time"];
+        std::size_t end = i;
+        std::vector<std::string> group;
+        double mask = 0.0;
+        for (; end < r.sounds.size() && double(r.sounds[end]["time"]) - time < kFrame / 2; ++end) {
+            const std::string name = r.sounds[end]["sound"];
+            group.push_back(name);
+            mask = std::max(mask, name == "points_tick" ? 0.05 : 0.2);
+        }
+        const bool hidden = previousStart >= 0.0 && time - previousStart < previousMask;
+        previousStart = time;
+        previousMask = mask;
+        i = end;
+        if (hidden) continue;
+        if (OnsetNear(r.wav, time) < 0.0) late.push_back(group.front() + " at " + std::to_string(time));
+        else
+            for (const std::string& name : group) ++heard[name];
+    }
+    EXPECT_TRUE(late.empty()) << "not heard within a frame or two: " << ::testing::PrintToString(late);
+    const char* moments[] = {"race_start", "jump",     "land",        "finish_line", "pillow",
+                             "star",       "confetti", "points_tick", "purchase",    "level_complete"};
+    for (const char* m : moments) EXPECT_GT(heard[m], 0) << m << " never heard on its own";
+    // Whatever else these races held (a turbo pad, a coil, a knock-out, a place gained) was
+    // checked above; a run without any of them would say little.
+    int others = 0;
+    for (const char* m : {"turbo", "coil", "knock_out", "overtake", "coin", "power_up"}) others += heard[m];
+    EXPECT_GT(others, 0);
+}
+
+TEST(AudioOut, TheMixAtFullVolumeIsAsLoudAsAPhoneGameAndNeverClips) {
+    const Recording r = Record("loudness", 1.0f, 1.0f);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_GT(r.wav.samples.size(), 44100u * 2 * 20) << "at least twenty seconds of sound";
+    const double lufs = IntegratedLufs(r.wav.samples, r.wav.rate);
+    EXPECT_NEAR(lufs, -16.0, 1.0);
+    EXPECT_LE(Dbfs(Peak(r.wav.samples)), -1.0);
+    EXPECT_EQ(ClippedSamples(r.wav.samples), 0);
+}
+
+TEST(AudioOut, ABadTargetIsNamed) {
+    const std::string command = std::string(TUBESLIDE_EXECUTABLE) +
+                                " --headless --frames 1 --audio-out /no/such/folder/heard.wav 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+    EXPECT_NE(output.find("/no/such/folder/heard.wav"), std::string::npos) << output;
+}
+
+}  // namespace
