@@ -177,16 +177,14 @@ void AudioManager::SetSlide(float level, bool powered) {
     AudioManager& a = *Instance;
     AudioSource& slide = *a.slideSource;
     level = std::clamp(level, 0.0f, 1.0f);
+    a.slideLevel_ = level;
+    const float volume = a.sfxVolume_ * a.slideVolume * level;
     const float pitch = 0.8f + 0.35f * level + (powered ? 0.25f : 0.0f);
-    // Small changes are not worth a call into the sound device every frame.
-    if (std::abs(level - a.slideLevel_) >= 0.02f || (level == 0.0f) != (a.slideLevel_ == 0.0f)) {
-        a.slideLevel_ = level;
-        slide.SetVolume(a.sfxVolume_ * a.slideVolume * level);
-    }
-    if (std::abs(pitch - a.slidePitch_) >= 0.02f) {
-        a.slidePitch_ = pitch;
-        slide.SetPitch(pitch);
-    }
+    // Small changes are not worth a call into the sound device every frame; silence always is.
+    const float step = 0.02f * a.sfxVolume_ * a.slideVolume;
+    if (std::abs(volume - slide.volume()) >= step || (volume == 0.0f) != (slide.volume() == 0.0f))
+        slide.SetVolume(volume);
+    if (std::abs(pitch - slide.pitch()) >= 0.02f) slide.SetPitch(pitch);
     if (!slide.isPlaying() && level > 0.0f) slide.Play();
 }
 

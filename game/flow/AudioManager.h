@@ -120,7 +120,6 @@ private:
     float duck_ = 1.0f;
     float appliedMusicGain_ = -1.0f;
     float slideLevel_ = 0.0f;
-    float slidePitch_ = 1.0f;
     float lastOvertake_ = -1e9f;
     MusicPiece music_ = MusicPiece::None;
 };

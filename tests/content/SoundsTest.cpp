@@ -6,7 +6,10 @@
 #include <set>
 
 #include "content/audio/GameSounds.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlBackend.h"
+#include "engine/audio/PeakLimiter.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/scene/SceneObject.h"
@@ -150,6 +153,44 @@ TEST_F(FillClipsTest, GivesTheManagerEveryClipAndTheMusicLoop) {
     AudioManager& bare = SceneObject::Create("Bare").AddComponent<AudioManager>();
     GameSounds::FillClips(bare);
     EXPECT_EQ(bare.coinClip, s.coin);
+}
+
+}  // namespace
+
+namespace {
+
+// Eight of the game's loudest sounds at once over the race music, everything at full volume,
+// through the loopback device and the limiter that --audio-out and a phone's output use.
+class OverlapTest : public EngineTest {
+protected:
+    void SetUp() override {
+        if (!OpenAlBackend::LoopbackAvailable()) GTEST_SKIP() << "no ALC_SOFT_loopback here";
+        backend = OpenAlBackend::OpenLoopback(44100);
+        ASSERT_NE(backend, nullptr);
+        AudioBackend::SetCurrent(backend.get());
+    }
+    void TearDown() override {
+        AudioBackend::SetCurrent(nullptr);
+        backend.reset();
+    }
+    std::unique_ptr<OpenAlBackend> backend;
+};
+
+TEST_F(OverlapTest, EightSoundsAtOnceNeverClipThroughTheLimiter) {
+    const GameSounds::Set& s = GameSounds::All();
+    AudioSource& music = SceneObject::Create("Music").AddComponent<AudioSource>();
+    music.clip = s.raceMusic;
+    music.loop = true;
+    music.Play();
+    AudioSource& effects = SceneObject::Create("Effects").AddComponent<AudioSource>();
+    for (const auto& clip : {s.finishLine, s.knockOut, s.raceStart, s.turbo, s.coil, s.purchase, s.powerUp, s.star})
+        effects.PlayOneShot(clip);
+    std::vector<float> mix = backend->Render(44100);
+    EXPECT_GT(Peak(mix), 0.89f) << "the pile-up itself goes past -1 dBFS: the limiter has work to do";
+    PeakLimiter limiter(0.881f, 220, 0.08f, 44100);
+    limiter.Process(mix.data(), static_cast<int>(mix.size() / 2));
+    EXPECT_LE(Dbfs(Peak(mix)), -1.0);
+    EXPECT_EQ(ClippedSamples(mix), 0);
 }
 
 }  // namespace

@@ -88,3 +88,115 @@ TEST_F(AudioManagerTest, PlayingBeforeAnyManagerExistsDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const AudioClip> Named(const char* name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->samples.assign(100, 0.1f);
+    return clip;
+}
+
+class AudioMomentsTest : public AudioManagerTest {
+protected:
+    AudioManager& CreateFull() {
+        AudioManager& a = Create();
+        a.slideSource = &SceneObject::Create("Slide", &a.transform()).AddComponent<AudioSource>();
+        a.slideSource->clip = Named("slide");
+        a.knockOutClip = Named("knock_out");
+        a.overtakeClip = Named("overtake");
+        a.raceMusic = Named("race");
+        a.menuMusic = Named("menu");
+        a.resultsMusic = Named("results");
+        a.finishStinger = Named("stinger");
+        AudioManager::OnSound.Subscribe(this, [this](const char* s) { sounds.push_back(s); });
+        return a;
+    }
+    void TearDown() override {
+        AudioManager::OnSound.Unsubscribe(this);
+        AudioManagerTest::TearDown();
+    }
+    std::vector<std::string> sounds;
+};
+
+TEST_F(AudioMomentsTest, TheSlideFollowsTheEffectsVolumeAndTheRidersSpeed) {
+    AudioManager& a = CreateFull();
+    AudioSource& slide = *a.slideSource;
+    EXPECT_FALSE(slide.isPlaying()) << "silent until the rider moves";
+    const struct {
+        float level;
+        bool powered;
+        float volume, pitch;
+    } steps[] = {
+        {0.0f, false, 0.0f, 0.8f},  // standing: nothing to hear, and nothing started
+        {1.0f, false, 0.5f * a.slideVolume, 1.15f},
+        {0.5f, false, 0.25f * a.slideVolume, 0.975f},
+        {0.5f, true, 0.25f * a.slideVolume, 1.225f},  // the power-up lifts the hiss
+        {0.505f, true, 0.25f * a.slideVolume, 1.225f},  // too small a change to pass on
+        {0.0f, false, 0.0f, 0.8f},  // in the air
+    };
+    for (const auto& s : steps) {
+        AudioManager::SetSlide(s.level, s.powered);
+        EXPECT_NEAR(slide.volume(), s.volume, 1e-5f) << s.level;
+        EXPECT_NEAR(slide.pitch(), s.pitch, 1e-5f) << s.level;
+    }
+    EXPECT_TRUE(slide.isPlaying());
+    AudioManager::StopSlide();
+    EXPECT_FALSE(slide.isPlaying());
+
+    AudioManager::SetSFXVolume(1.0f);
+    AudioManager::SetSlide(1.0f, false);
+    EXPECT_NEAR(slide.volume(), a.slideVolume, 1e-5f);
+}
+
+TEST_F(AudioMomentsTest, MusicDipsUnderAKnockOutAndComesBack) {
+    AudioManager& a = CreateFull();
+    AudioManager::PlayKnockOut();
+    EXPECT_EQ(sounds, std::vector<std::string>{"knock_out"});
+    EXPECT_NEAR(a.musicSource->volume(), 0.5f * a.duckLevel, 1e-5f);
+    Seconds(a.duckSeconds * 0.9f);
+    EXPECT_NEAR(a.musicSource->volume(), 0.5f * a.duckLevel, 1e-5f) << "held down";
+    Seconds(a.duckSeconds * 0.1f + a.duckRecoverSeconds * 0.5f);
+    EXPECT_GT(a.musicSource->volume(), 0.5f * a.duckLevel);
+    EXPECT_LT(a.musicSource->volume(), 0.5f);
+    Seconds(a.duckRecoverSeconds);
+    EXPECT_NEAR(a.musicSource->volume(), 0.5f, 1e-5f);
+}
+
+TEST_F(AudioMomentsTest, EachPartOfTheGameHasItsPieceAndTheFinishStopsTheRace) {
+    AudioManager& a = CreateFull();
+    const struct {
+        MusicPiece piece;
+        const char* clip;
+    } steps[] = {{MusicPiece::Menu, "menu"}, {MusicPiece::Race, "race"}, {MusicPiece::Results, "results"}};
+    for (const auto& s : steps) {
+        AudioManager::PlayMusic(s.piece);
+        EXPECT_EQ(AudioManager::CurrentMusic(), s.piece);
+        ASSERT_NE(a.musicSource->clip, nullptr);
+        EXPECT_EQ(a.musicSource->clip->name, s.clip);
+        EXPECT_TRUE(a.musicSource->isPlaying());
+        EXPECT_TRUE(a.musicSource->loop);
+    }
+    AudioManager::PlayMusic(MusicPiece::Race);
+    const int stingers = a.musicSource->oneShotCount();
+    AudioManager::PlayFinishLine();
+    EXPECT_FALSE(a.musicSource->isPlaying()) << "the race's piece gives way";
+    EXPECT_EQ(a.musicSource->oneShotCount(), stingers + 1) << "to the stinger, at the music's volume";
+    EXPECT_EQ(AudioManager::CurrentMusic(), MusicPiece::None);
+}
+
+TEST_F(AudioMomentsTest, PlacesSwappingBackAndForthSoundOncePerInterval) {
+    AudioManager& a = CreateFull();
+    AudioManager::PlayOvertake();
+    AudioManager::PlayOvertake();
+    Seconds(a.overtakeInterval * 0.5f);
+    AudioManager::PlayOvertake();
+    EXPECT_EQ(sounds.size(), 1u);
+    Seconds(a.overtakeInterval * 0.6f);
+    AudioManager::PlayOvertake();
+    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(a.sfxSource->oneShotCount(), 2);
+}
+
+}  // namespace

@@ -6,7 +6,10 @@
 #include "content/templates/TrackObjectTemplates.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/ui/Image.h"
+#include "game/flow/AudioManager.h"
 
 namespace {
 
@@ -96,6 +99,24 @@ TEST_F(CoinTest, ResetBringsItBackAtFullSizeWhereItStartedAndTakeableAgain) {
     Step(60);
     EXPECT_NEAR(Meter(passer), kOneCoin, 1e-5f);
     EXPECT_EQ(pickups, 2);
+}
+
+// The chime is the player's: a bot's coin is silent, so a crowd does not drown the mix.
+TEST_F(CoinTest, OnlyThePlayersCoinChimes) {
+    KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+    SceneObject::Create("Audio").AddComponent<AudioManager>();
+    int chimes = 0;
+    AudioManager::OnSound.Subscribe(this, [&chimes](const char* s) { chimes += std::string(s) == "coin"; });
+    float z = 10.0f;
+    for (const bool isPlayer : {false, true}) {
+        TestRider r = Rider(Vec3(0, 10, z += 10.0f));
+        r.avatar->isPlayer = isPlayer;
+        coin->Reset();
+        coin->OnTriggerEnter(*r.collider);
+        EXPECT_EQ(chimes, isPlayer ? 1 : 0) << (isPlayer ? "player" : "bot");
+    }
+    AudioManager::OnSound.Unsubscribe(this);
+    KeyValueStore::SetInstance(nullptr);
 }
 
 }  // namespace
