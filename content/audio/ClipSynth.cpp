@@ -23,23 +23,24 @@ const std::array<float, kSineSteps + 1>& SineTable() {
     return table;
 }
 
-float Sine(double phase) {  // phase in cycles
-    const double cycle = (phase - std::floor(phase)) * kSineSteps;
+float Sine(float phase) {  // phase in cycles
+    if (phase < 0.0f || phase >= 1.0f) phase -= std::floor(phase);
+    const float cycle = phase * kSineSteps;
     const int i = std::min(static_cast<int>(cycle), kSineSteps - 1);
-    const float f = static_cast<float>(cycle - i);
-    const auto& table = SineTable();
+    const float f = cycle - static_cast<float>(i);
+    static const auto& table = SineTable();
     return table[i] + (table[i + 1] - table[i]) * f;
 }
 
-float Oscillator(Wave wave, double phase) {  // phase in cycles
+float Oscillator(Wave wave, float phase) {  // phase in cycles
     switch (wave) {
         case Wave::Sine: return Sine(phase);
         case Wave::Triangle: {
-            const float p = static_cast<float>(phase - std::floor(phase));
+            const float p = phase < 0.0f || phase >= 1.0f ? phase - std::floor(phase) : phase;
             return 1.0f - 4.0f * std::abs(p - 0.5f);
         }
         case Wave::SoftSquare:  // the first odd harmonics only: round, never harsh
-            return (Sine(phase) + Sine(3 * phase) / 3.0f + Sine(5 * phase) / 5.0f) * 0.85f;
+            return (Sine(phase) + Sine(3.0f * phase) / 3.0f + Sine(5.0f * phase) / 5.0f) * 0.85f;
     }
     return 0.0f;
 }
@@ -48,18 +49,21 @@ float Oscillator(Wave wave, double phase) {  // phase in cycles
 class Envelope {
 public:
     Envelope(float duration, float attack, float decay, int sampleRate)
-        : duration_(duration), attack_(attack), step_(std::exp(-decay / static_cast<float>(sampleRate))) {}
+        : duration_(duration),
+          attack_(attack),
+          perAttack_(attack > 0.0f ? 1.0f / attack : 0.0f),
+          step_(std::exp(-decay / static_cast<float>(sampleRate))) {}
 
     float Next(float t) {
-        const float rise = attack_ > 0.0f ? std::min(t / attack_, 1.0f) : 1.0f;
-        const float end = std::clamp((duration_ - t) / kFadeOut, 0.0f, 1.0f);
+        const float rise = attack_ > 0.0f ? std::min(t * perAttack_, 1.0f) : 1.0f;
+        const float end = std::min((duration_ - t) * (1.0f / kFadeOut), 1.0f);
         const float level = rise * fall_ * end;
         fall_ *= step_;
         return level;
     }
 
 private:
-    float duration_, attack_, step_;
+    float duration_, attack_, perAttack_, step_;
     float fall_ = 1.0f;
 };
 
@@ -96,12 +100,26 @@ ClipSynth& ClipSynth::Add(const Note& note) {
     const float glideTo = note.endFrequency > 0.0f ? note.endFrequency : note.frequency;
     Envelope envelope(note.duration, note.attack, note.decay, sampleRate_);
     const PanGains gains = Pan(note.pan);
-    double phase = 0.0;
+    const float perSample = 1.0f / static_cast<float>(sampleRate_);
+    const float glidePerSecond = note.duration > 0.0f ? (glideTo - note.frequency) / note.duration : 0.0f;
+    // Most notes lie wholly inside the buffer: those are written straight into it.
+    const std::size_t frames = samples_.size() / static_cast<std::size_t>(channels_);
+    const bool inside = first + static_cast<std::size_t>(std::max(count, 0)) <= frames;
+    float* out = samples_.data() + (inside ? first * static_cast<std::size_t>(channels_) : 0);
+    float phase = 0.0f;  // kept in [0, 1), so the oscillators need no floor for it
     for (int i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / sampleRate_;
-        const float frequency = note.frequency + (glideTo - note.frequency) * (t / note.duration);
-        Write(first + i, note.amplitude * envelope.Next(t) * Oscillator(note.wave, phase), gains);
-        phase += frequency / sampleRate_;
+        const float t = static_cast<float>(i) * perSample;
+        const float value = note.amplitude * envelope.Next(t) * Oscillator(note.wave, phase);
+        if (!inside) {
+            Write(first + static_cast<std::size_t>(i), value, gains);
+        } else if (channels_ == 2) {
+            out[2 * i] += value * gains.left;
+            out[2 * i + 1] += value * gains.right;
+        } else {
+            out[i] += value;
+        }
+        phase += (note.frequency + glidePerSecond * t) * perSample;
+        if (phase >= 1.0f) phase -= 1.0f;
     }
     return *this;
 }
