@@ -213,8 +213,8 @@ Clip MakePointsTick() {
 Clip MakeSlide() {
     constexpr float kLoop = 2.0f;
     ClipSynth s(kLoop, /*loop=*/true);
-    s.Noise(0, kLoop, 0.5f, 0, 500, 2600, 111);
-    s.Noise(kLoop / 2, kLoop, 0.5f, 0, 500, 2600, 113);
+    s.Noise(0, kLoop, 0.5f, 0, 400, 1600, 111);
+    s.Noise(kLoop / 2, kLoop, 0.5f, 0, 400, 1600, 113);
     return s.Build("slide", 0.5f);
 }
 

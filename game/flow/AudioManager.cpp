@@ -176,7 +176,11 @@ void AudioManager::SetSlide(float level, bool powered) {
     if (Instance == nullptr || !Instance->slideSource) return;
     AudioManager& a = *Instance;
     AudioSource& slide = *a.slideSource;
-    level = std::clamp(level, 0.0f, 1.0f);
+    const float target = std::clamp(level, 0.0f, 1.0f);
+    const float dt = Time::unscaledDeltaTime();
+    const float share = a.slideSmoothSeconds > 0.0f ? std::min(1.0f, dt / a.slideSmoothSeconds) : 1.0f;
+    level = a.slideLevel_ + (target - a.slideLevel_) * share;
+    if (level < 0.01f && target == 0.0f) level = 0.0f;
     a.slideLevel_ = level;
     const float volume = a.sfxVolume_ * a.slideVolume * level;
     const float pitch = 0.8f + 0.35f * level + (powered ? 0.25f : 0.0f);

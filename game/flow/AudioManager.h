@@ -58,7 +58,8 @@ public:
     float duckLevel = 0.45f;       // music gain under an important sound
     float duckSeconds = 0.9f;      // how long it stays down
     float duckRecoverSeconds = 0.6f;
-    float slideVolume = 0.35f;     // the slide's hiss at full speed, on top of the effects volume
+    float slideVolume = 0.25f;     // the slide's hiss at full speed, on top of the effects volume
+    float slideSmoothSeconds = 0.08f;  // the hiss glides to a new level: a hop does not chop it
     float overtakeInterval = 0.6f; // seconds: riders side by side swap places often
 
     static d_OnSound OnSound;

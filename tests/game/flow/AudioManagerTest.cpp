@@ -122,6 +122,7 @@ protected:
 
 TEST_F(AudioMomentsTest, TheSlideFollowsTheEffectsVolumeAndTheRidersSpeed) {
     AudioManager& a = CreateFull();
+    a.slideSmoothSeconds = 0.0f;  // each level at once, to read the mapping
     AudioSource& slide = *a.slideSource;
     EXPECT_FALSE(slide.isPlaying()) << "silent until the rider moves";
     const struct {
@@ -148,6 +149,17 @@ TEST_F(AudioMomentsTest, TheSlideFollowsTheEffectsVolumeAndTheRidersSpeed) {
     AudioManager::SetSFXVolume(1.0f);
     AudioManager::SetSlide(1.0f, false);
     EXPECT_NEAR(slide.volume(), a.slideVolume, 1e-5f);
+
+    // Smoothed, a frame in the air only dips the hiss; a second in the air silences it.
+    a.slideSmoothSeconds = 0.08f;
+    Frames(1);
+    AudioManager::SetSlide(0.0f, false);
+    EXPECT_GT(slide.volume(), 0.6f * a.slideVolume);
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        AudioManager::SetSlide(0.0f, false);
+    }
+    EXPECT_EQ(slide.volume(), 0.0f);
 }
 
 TEST_F(AudioMomentsTest, MusicDipsUnderAKnockOutAndComesBack) {
