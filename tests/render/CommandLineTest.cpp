@@ -13,6 +13,7 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         bool headless;
         int frames;  // -1: none
         std::string raceLog;  // empty: none
+        std::string audioOut = "";  // empty: none
     } cases[] = {
         {{}, "", "", false, false, -1, ""},
         {{"--screenshot", "shot.png"}, "", "shot.png", false, false, -1, ""},
@@ -25,6 +26,9 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         {{"--frames", "-1"}, "--frames needs a non-negative whole number, not '-1'", "", false, false, -1, ""},
         {{"--race-log"}, "--race-log needs a value", "", false, false, -1, ""},
         {{"--race-log", ""}, "--race-log needs a file name, or - for standard output", "", false, false, -1, ""},
+        {{"--headless", "--audio-out", "heard.wav"}, "", "", false, true, -1, "", "heard.wav"},
+        {{"--audio-out"}, "--audio-out needs a value", "", false, false, -1, ""},
+        {{"--audio-out", ""}, "--audio-out needs a file name", "", false, false, -1, ""},
     };
     for (const auto& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
@@ -36,8 +40,9 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         EXPECT_EQ(r.options.headless, c.headless) << where;
         EXPECT_EQ(r.options.frames.value_or(-1), c.frames) << where;
         EXPECT_EQ(r.options.raceLog.value_or(""), c.raceLog) << where;
+        EXPECT_EQ(r.options.audioOut.value_or(""), c.audioOut) << where;
     }
-    for (const char* option : {"--screenshot FILE", "--race-log FILE"})
+    for (const char* option : {"--screenshot FILE", "--race-log FILE", "--audio-out FILE"})
         EXPECT_NE(std::string(UsageText()).find(option), std::string::npos) << option;
 }
 
