@@ -45,6 +45,18 @@
       for (var id in AL.contexts) if (AL.contexts[id]) return AL.contexts[id].audioCtx.state;
       return null;
     },
+    // How many of the game's sounds play right now (the music, the slide's hiss, effects); null
+    // without sound.
+    soundsPlaying: function () {
+      if (typeof AL === "undefined" || !AL.contexts) return null;
+      var playing = 0;
+      for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (!context) continue;
+        for (var s in context.sources) if (context.sources[s] && context.sources[s].state === 0x1012 /* AL_PLAYING */) ++playing;
+      }
+      return playing;
+    },
   };
 
   // Whatever escapes the game's frame ends its frame loop: say so, on the page and the console.

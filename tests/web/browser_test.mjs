@@ -392,6 +392,7 @@ async function playFirstRace(session) {
   let last = null;
   let paintingFrom = null;
   let holdUntil = 0;
+  let soundsPlaying = 0;  // the most sounds at once while racing
   const start = Date.now();
   for (;;) {
     check(Date.now() - start < kRaceLimitMs, `the race did not end within ${kRaceLimitMs / 1000} s (last state ${JSON.stringify(await state(page))})`);
@@ -409,6 +410,8 @@ async function playFirstRace(session) {
       await tapButton(page, finger, "OkButton");
     } else if (now.race === "waiting" || now.race === "racing") {
       if (now.race === "racing" && racingSince === null) racingSince = Date.now();
+      if (now.race === "racing")
+        soundsPlaying = Math.max(soundsPlaying, await page.evaluate(() => window.tubeslide.soundsPlaying()) ?? 0);
       if (!finger.down && Date.now() >= holdUntil) {
         await finger.press(ride.x, ride.y);
         holdUntil = Date.now() + 1500;
@@ -434,6 +437,9 @@ async function playFirstRace(session) {
   console.log(`web test: the race ended; paint score reached ${paintScore}; ${end.frames - before.frames} frames ` +
               `in ${seconds.toFixed(1)} s (${((end.frames - before.frames) / seconds).toFixed(1)} per second)`);
   check(paintScore > 0, "the rider rode but painted nothing (paint score stayed 0)");
+  // The race's music and the board's hiss at least, besides whatever moments sounded.
+  console.log(`web test: up to ${soundsPlaying} sounds at once while racing`);
+  check(soundsPlaying >= 2, `only ${soundsPlaying} sounds played at once while racing: the music or the slide is silent`);
   check(shot !== null, "no screenshot was taken while racing");
   fs.mkdirSync(outDir, { recursive: true });
   const shotPath = path.join(outDir, "web-race.png");

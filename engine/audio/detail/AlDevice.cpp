@@ -50,9 +50,11 @@ std::unique_ptr<AlDevice> AlDevice::OpenOutput(const std::string& name, std::str
         error = "alcOpenDevice failed";
         return nullptr;
     }
-    // OpenAL Soft's own limiter keeps a pile-up of sounds from clipping on the way out.
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    ALCcontext* context = CreateContext(device, attributes, error);
+    // OpenAL Soft's own limiter keeps a pile-up of sounds from clipping on the way out. An OpenAL
+    // without it (the browser's) refuses the attribute, so it is asked for only where it exists.
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const bool hasLimiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    ALCcontext* context = CreateContext(device, hasLimiter ? limited : nullptr, error);
     if (context == nullptr) return nullptr;
     // Emscripten's OpenAL answers the rate only for the current context.
     alcMakeContextCurrent(context);
