@@ -49,13 +49,16 @@ void RaceLog::OnSound(const char* sound) {
     nlohmann::ordered_json line;
     line["event"] = "sound";
     line["sound"] = sound;
-    // The frame's end: the sound starts in the audio rendered right after this frame.
-    line["time"] = std::round(static_cast<double>(Time::unscaledTime()) * 1000.0) / 1000.0;
+    // The frame's end: the sound starts in the audio rendered right after this frame. Counted in
+    // double here: the engine's float clock drifts by frames over a long run.
+    const double frameEnd = seconds_ + static_cast<double>(Time::unscaledDeltaTime());
+    line["time"] = std::round(frameEnd * 1000.0) / 1000.0;
     file_.WriteLine(line.dump());
 }
 
 void RaceLog::Step(Engine& engine) {
     if (!file_.IsOpen()) return;
+    seconds_ += static_cast<double>(Time::unscaledDeltaTime());
     if (engine.scenes().LoadCount() != sceneLoad_) {
         sceneLoad_ = engine.scenes().LoadCount();
         stage_ = Stage::Loading;

@@ -13,8 +13,8 @@
 //   {"event":"sound","sound":"coin","time":61.25}
 //       a moment's sound was played ("race_start", "jump", "land", "coin", "turbo", "coil",
 //       "knock_out", "power_up", "overtake", "finish_line", "pillow", "star", "confetti",
-//       "points_tick", "purchase", ...); time is unscaled seconds since the run began, the
-//       clock --audio-out records on
+//       "points_tick", "purchase", ...); time is the end of the frame it played in, in unscaled
+//       seconds since the run began: the clock --audio-out records on
 // x, speed, paint score and place are the player's rider's.
 #include <optional>
 #include <string>
@@ -49,4 +49,5 @@ private:
     float startTime_ = 0.0f;
     int secondsWritten_ = 0;
     bool lessonUp_ = false;  // the lesson on the tutorial screen has been written
+    double seconds_ = 0.0;  // unscaled seconds of the frames stepped so far
 };
