@@ -7,6 +7,7 @@
 #include "app/AudioRecording.h"
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
+#include "app/OpenIfAsked.h"
 #include "app/RaceLog.h"
 #include "app/RaceReport.h"
 #include "app/RobotPlayer.h"
@@ -37,26 +38,11 @@ int Run(Engine& engine, const Options& options) {
         if (renderer) engine.input().SetScreenSize(Vec2(kScreenshotWidth, kScreenshotHeight));
     }
     RaceReport report;
-    if (options.report) {
-        if (const auto error = report.Open(*options.report)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
     RaceLog raceLog;
-    if (options.raceLog) {
-        if (const auto error = raceLog.Open(*options.raceLog)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
     AudioRecording recording;
-    if (options.audioOut) {
-        if (const auto error = recording.Open(*options.audioOut)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
+    if (!OpenIfAsked(report, options.report) || !OpenIfAsked(raceLog, options.raceLog) ||
+        !OpenIfAsked(recording, options.audioOut))
+        return 1;
     std::unique_ptr<RobotPlayer> robot;
     if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
     engine.scenes().LoadScene(0);

@@ -9,6 +9,7 @@
 #include "app/AudioRecording.h"
 #include "app/CommandLine.h"
 #include "app/LoopStats.h"
+#include "app/OpenIfAsked.h"
 #include "app/RaceLog.h"
 #include "app/RaceReport.h"
 #include "app/RobotPlayer.h"
@@ -41,26 +42,11 @@ void SaveScreenshot(const ScreenRenderer& renderer, const std::string& path) {
 int Run(Engine& engine, SdlWindow& window, const Options& options) {
     Clock::SetMode(Clock::Mode::System);
     RaceLog raceLog;
-    if (options.raceLog) {
-        if (const auto error = raceLog.Open(*options.raceLog)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
     RaceReport report;
-    if (options.report) {
-        if (const auto error = report.Open(*options.report)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
     AudioRecording recording;
-    if (options.audioOut) {
-        if (const auto error = recording.Open(*options.audioOut)) {
-            std::fprintf(stderr, "tubeslide: %s\n", error->c_str());
-            return 1;
-        }
-    }
+    if (!OpenIfAsked(raceLog, options.raceLog) || !OpenIfAsked(report, options.report) ||
+        !OpenIfAsked(recording, options.audioOut))
+        return 1;
     // The robot plays in the window as it does headless, for a person to watch (and hear).
     std::unique_ptr<RobotPlayer> robot;
     if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
