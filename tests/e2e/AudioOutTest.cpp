@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Recording {
     int exitCode = -1;
     Wav wav;
     std::vector<nlohmann::json> sounds;  // the race log's sound lines
+    int bestPlace = 99;                   // from the race reports
     std::string output;
 };
 
@@ -46,13 +48,18 @@ Recording Record(const char* name, float effects, float music) {
     const auto log = dir / "race.jsonl";
     const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --races 2 --seed 7" +
                                 " --start-level 1 --data-dir " + dir.string() + " --audio-out " + wav.string() +
-                                " --race-log " + log.string() + " 2>&1";
+                                " --race-log " + log.string() + " --report - 2>&1";
     Recording r;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     std::array<char, 4096> buffer{};
     while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) r.output += buffer.data();
     r.exitCode = WEXITSTATUS(pclose(pipe));
+    std::istringstream reports(r.output);
+    for (std::string line; std::getline(reports, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("place")) r.bestPlace = std::min(r.bestPlace, j["place"].get<int>());
+    }
     r.wav = ReadWav(wav.string());
     std::ifstream lines(log);
     for (std::string line; std::getline(lines, line);) {
@@ -118,9 +125,12 @@ TEST(AudioOut, EveryMomentIsHeardWhenTheRaceLogSaysItHappened) {
             for (const std::string& name : group) ++heard[name];
     }
     EXPECT_TRUE(late.empty()) << "not heard within a frame or two: " << ::testing::PrintToString(late);
-    const char* moments[] = {"race_start", "jump",     "land",        "finish_line", "pillow",
-                             "star",       "confetti", "points_tick", "purchase",    "level_complete"};
-    for (const char* m : moments) EXPECT_GT(heard[m], 0) << m << " never heard on its own";
+    // The medal shows for the first three places; confetti also falls for the new colour.
+    ASSERT_LT(r.bestPlace, 99) << r.output;
+    std::vector<std::string> moments = {"race_start", "jump",     "land",     "finish_line",
+                                        "pillow",     "confetti", "points_tick", "purchase", "level_complete"};
+    if (r.bestPlace <= 3) moments.push_back("star");
+    for (const std::string& m : moments) EXPECT_GT(heard[m], 0) << m << " never heard on its own";
     // Whatever else these races held (a turbo pad, a coil, a knock-out, a place gained) was
     // checked above; a run without any of them would say little.
     int others = 0;
