@@ -100,15 +100,29 @@ void AudioManager::PlayRaceStart() {
     Announce("race_start");
 }
 
+void AudioManager::PlayVaried(const Clip& clip, float minPitch, float maxPitch) {
+    // Steps of the golden ratio through the range: never the same pitch twice running, and no
+    // draw from the game's random generator, so sounds leave the race's course as it was.
+    varied_ = varied_ + 0.618034f;
+    if (varied_ >= 1.0f) varied_ -= 1.0f;
+    PlayPitched(clip, minPitch + (maxPitch - minPitch) * varied_);
+}
+
+void AudioManager::PlayPitched(const Clip& clip, float pitch) {
+    if (!sfxSourcePitch) return;
+    sfxSourcePitch->SetPitch(pitch);
+    sfxSourcePitch->PlayOneShot(clip, 1.0f);
+}
+
 void AudioManager::PlayJump() {
     if (Instance == nullptr) return;
-    Instance->_PlayOneShotRandomPitch(Instance->jumpClip, 0.88f, 1.15f);
+    Instance->PlayVaried(Instance->jumpClip, 0.88f, 1.15f);
     Announce("jump");
 }
 
 void AudioManager::PlayLanding() {
     if (Instance == nullptr) return;
-    Instance->_PlayOneShotRandomPitch(Instance->landClip, 0.85f, 1.12f);
+    Instance->PlayVaried(Instance->landClip, 0.85f, 1.12f);
     Announce("land");
 }
 
@@ -119,7 +133,7 @@ void AudioManager::PlayTurbo() {
 
 void AudioManager::PlayCoil() {
     if (Instance == nullptr) return;
-    Instance->_PlayOneShotRandomPitch(Instance->coilClip, 0.95f, 1.08f);
+    Instance->PlayVaried(Instance->coilClip, 0.95f, 1.08f);
     Announce("coil");
 }
 
@@ -167,8 +181,7 @@ void AudioManager::PlayConfetti() {
 
 void AudioManager::PlayPointsTick(float progress) {
     if (Instance == nullptr) return;
-    const float pitch = 0.9f + 0.5f * std::clamp(progress, 0.0f, 1.0f);
-    Instance->_PlayOneShotRandomPitch(Instance->pointsTickClip, pitch, pitch);
+    Instance->PlayPitched(Instance->pointsTickClip, 0.9f + 0.5f * std::clamp(progress, 0.0f, 1.0f));
     Announce("points_tick");
 }
 

@@ -112,6 +112,8 @@ protected:
 private:
     static void PlayOnEffects(const Clip AudioManager::*clip);
     static void Announce(const char* sound);
+    void PlayVaried(const Clip& clip, float minPitch, float maxPitch);
+    void PlayPitched(const Clip& clip, float pitch);
     void Duck();
     void ApplyMusicVolume();
 
@@ -122,5 +124,6 @@ private:
     float appliedMusicGain_ = -1.0f;
     float slideLevel_ = 0.0f;
     float lastOvertake_ = -1e9f;
+    float varied_ = 0.0f;  // where the last varied pitch fell in its range, 0..1
     MusicPiece music_ = MusicPiece::None;
 };

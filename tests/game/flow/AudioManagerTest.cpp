@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -209,6 +210,37 @@ TEST_F(AudioMomentsTest, PlacesSwappingBackAndForthSoundOncePerInterval) {
     AudioManager::PlayOvertake();
     EXPECT_EQ(sounds.size(), 2u);
     EXPECT_EQ(a.sfxSource->oneShotCount(), 2);
+}
+
+// Jumps, landings, coils and ticks vary in pitch without drawing from the game's generator, so
+// a race runs the same course whatever it sounds like.
+TEST_F(AudioMomentsTest, VariedPitchesLeaveTheGamesRandomDrawsAlone) {
+    AudioManager& a = CreateFull();
+    a.jumpClip = Named("jump");
+    a.landClip = Named("land");
+    a.coilClip = Named("coil");
+    a.pointsTickClip = Named("tick");
+    Random::InitState(5);
+    const std::uint32_t untouched = Random::Next();
+    Random::InitState(5);
+    std::vector<float> jumps;
+    for (int i = 0; i < 6; ++i) {
+        AudioManager::PlayJump();
+        jumps.push_back(a.sfxSourcePitch->pitch());
+        AudioManager::PlayLanding();
+        AudioManager::PlayCoil();
+        AudioManager::PlayPointsTick(i / 5.0f);
+    }
+    EXPECT_EQ(Random::Next(), untouched);
+    for (std::size_t i = 0; i < jumps.size(); ++i) {
+        EXPECT_GE(jumps[i], 0.88f);
+        EXPECT_LE(jumps[i], 1.15f);
+        if (i > 0) {
+            EXPECT_GT(std::abs(jumps[i] - jumps[i - 1]), 0.02f) << "the same jump twice running";
+        }
+    }
+    EXPECT_NEAR(a.sfxSourcePitch->pitch(), 1.4f, 1e-5f) << "the count's last tick is its highest";
+    EXPECT_EQ(a.sfxSourcePitch->oneShotCount(), 24);
 }
 
 }  // namespace
