@@ -2,7 +2,9 @@
 // through the pointer and the screens.
 // BM_FirstStart: a first start, from the splash screen through the consent panel to the main
 //   menu over a built track, frames paced at 60 a second as on a phone (the splash's seconds are
-//   what background work has to hide behind). `worst_ms` is the dearest frame on the way.
+//   what background work has to hide behind). `worst_ms` is the dearest frame on the way. Only
+//   a process's first run is a first start (what the game makes once stays made): run it once
+//   per process.
 // BM_Season: from a fresh install, one race of every level description in order (the tutorial,
 //   then LevelData/Level_1 to Level_20, crowds every sixth level). Per race, simulated race
 //   seconds over the wall seconds of its frames (menus and results left out): `realtime_worst`
