@@ -1,26 +1,40 @@
-// Cost of one steady-state frame of a crowd race, headless: the real level scene of a crowd
-// level (twenty riders) with every component, routine and tween it runs, and no drawing. Each
-// repetition builds the scene afresh, lets the race run a few seconds so every rider is moving
-// mid-track, then times frames one by one: the counters give the median and 99th percentile of
-// those frames and the heap allocations per frame (a steady-state frame should make none).
+// Cost of a race frame, headless: the real level scene with every component, routine and tween
+// it runs, and no drawing. Each benchmark builds its level afresh, starts the race with the
+// player holding all the way, and times every frame from two seconds after the start until the
+// player comes to rest past the finish (or a minute has gone), so the frames among the boxes,
+// coils and pads of the whole track all count.
+//   BM_WorstCrowd/<level>  the crowd levels with boxes, the one with the most boxes in each of
+//                          the three level scenes: the dearest races the game has
+//   BM_Kind/<level>        one level of each kind: mostly single-lane, four-lane, a crowd without
+//                          boxes, and the four-rider level with the most boxes
+// Counters: median_ms and p99_ms of the frames; allocs_per_frame, every heap allocation
+// (operator new, malloc, Bullet's allocator) per frame before the first rider finishes;
+// finish_allocs, those of the frames in which riders crossed the finish line, per rider that
+// crossed (the frame that opens the results screen left out); frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/LevelCatalogue.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateRegistry.h"
+#include "game/flow/GameManager.h"
 #include "game/level/LevelLoader.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
@@ -28,9 +42,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kCrowdLevel = 6;
-constexpr float kWarmUpSeconds = 4.0f;
-constexpr int kMeasuredFrames = 600;  // ten seconds of race, well before anyone finishes
+constexpr float kSettleSeconds = 2.0f;  // the start's pile-up is not a steady frame
+constexpr float kLongestRace = 60.0f;
+constexpr int kLevelsLooked = 60;  // every description in every scene and crowd size
 
 // Main, then the level scene of `level` on a memory store, built and raced with the pointer held.
 class RacingLevel {
@@ -45,6 +59,7 @@ public:
         engine_ = std::make_unique<Engine>();
         engine_->input().SetScreenSize(Vec2(540, 960));
         Content::Register(*engine_);
+        WorkerPool::WaitIdle();
         KeyValueStore::Instance().SetInt("CurrentLevel", level);
         engine_->scenes().LoadScene("Main");
         Frames(3);
@@ -65,53 +80,136 @@ public:
     LevelManager* Level() const { return LevelManager::Instance; }
     bool Built() const { return Level() && Level()->levelLoader && Level()->levelLoader->IsBuilt(); }
     bool Racing() const { return Level() && Level()->raceStarted; }
+    int Finished() const {
+        int finished = 0;
+        for (const Avatar* a : Level()->avatars) finished += a->FinishedRace() ? 1 : 0;
+        return finished;
+    }
+    bool PlayerAtRest() const { return Level()->playerAvatar && Level()->playerAvatar->FinishedRaceSlide(); }
 
 private:
     std::unique_ptr<Engine> engine_;
 };
 
 double Percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
     const auto at = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5);
     return samples[at];
 }
 
-void BM_CrowdFrame(benchmark::State& state) {
-    RacingLevel race(kCrowdLevel);
-    if (!race.Racing() || race.Level()->avatars.size() != 20) {
-        state.SkipWithError("the crowd race did not start with twenty riders");
-        return;
-    }
-    race.Frames(static_cast<int>(kWarmUpSeconds / kFrame));
+// The levels this program measures, from the content's own facts.
+struct Picks {
+    std::vector<int> worstCrowd;           // one per scene
+    std::map<std::string, int> kinds;      // kind -> level
+};
 
+const Picks& Chosen() {
+    static const Picks picks = [] {
+        // The catalogue needs the pieces registered; an engine of its own does that.
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        auto engine = std::make_unique<Engine>();
+        Content::Register(*engine);
+        const std::vector<LevelFacts> levels = LevelCatalogue::Levels(kLevelsLooked);
+        engine.reset();
+        KeyValueStore::SetInstance(nullptr);
+        TemplateRegistry::Clear();
+
+        Picks p;
+        for (int scene = 1; scene <= 3; ++scene) {
+            const LevelFacts* best = nullptr;
+            for (const LevelFacts& l : levels)
+                if (l.scene == scene && l.crowd() && l.boxes > 0 && (!best || l.boxes > best->boxes)) best = &l;
+            if (best) p.worstCrowd.push_back(best->level);
+        }
+        const LevelFacts *single = nullptr, *four = nullptr, *crowd = nullptr, *boxes = nullptr;
+        for (const LevelFacts& l : levels) {
+            if (l.crowd()) {
+                if (!crowd && l.boxes == 0) crowd = &l;
+                continue;
+            }
+            if (!single || l.singleLaneShare() > single->singleLaneShare()) single = &l;
+            if (l.boxes == 0 && (!four || l.singleLaneShare() < four->singleLaneShare())) four = &l;
+            if (!boxes || l.boxes > boxes->boxes) boxes = &l;
+        }
+        if (single) p.kinds["single_lane"] = single->level;
+        if (four) p.kinds["four_lane"] = four->level;
+        if (crowd) p.kinds["crowd"] = crowd->level;
+        if (boxes) p.kinds["boxes"] = boxes->level;
+        return p;
+    }();
+    return picks;
+}
+
+void RaceFrames(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
     std::vector<double> frameMs;
-    frameMs.reserve(kMeasuredFrames);
-    std::uint64_t framesWithAllocations = 0;
-    const auto allocationsBefore = AllocationCounter::Count();
+    std::uint64_t steadyAllocations = 0, finishAllocations = 0;
+    int steadyFrames = 0, crossings = 0, riders = 0;
+    bool rested = false;
     for (auto _ : state) {
-        const auto frameAllocations = AllocationCounter::Count();
-        const auto start = std::chrono::steady_clock::now();
-        race.Frames(1);
-        const auto end = std::chrono::steady_clock::now();
-        if (AllocationCounter::Count() != frameAllocations) ++framesWithAllocations;
-        if (frameMs.size() < frameMs.capacity()) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        state.PauseTiming();
+        auto race = std::make_unique<RacingLevel>(level);
+        if (!race->Racing()) {
+            state.SkipWithError("the race did not start");
+            return;
+        }
+        riders = static_cast<int>(race->Level()->avatars.size());
+        const int settleFrames = static_cast<int>(kSettleSeconds / kFrame);
+        race->Frames(settleFrames);
+        state.ResumeTiming();
+        frameMs.clear();
+        steadyAllocations = finishAllocations = 0;
+        steadyFrames = crossings = 0;
+        const int maxFrames = static_cast<int>(kLongestRace / kFrame);
+        for (int i = 0; i < maxFrames && !race->PlayerAtRest(); ++i) {
+            const int finishedBefore = race->Finished();
+            const int progressBefore = GameManager::Instance ? GameManager::Instance->LevelProgress : 0;
+            const auto allocationsBefore = AllocationCounter::Count();
+            const auto start = std::chrono::steady_clock::now();
+            race->Frames(1);
+            const auto end = std::chrono::steady_clock::now();
+            const auto allocations = AllocationCounter::Count() - allocationsBefore;
+            frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            const bool resultsOpened = GameManager::Instance && GameManager::Instance->LevelProgress != progressBefore;
+            if (finishedBefore == 0 && race->Finished() == 0) {
+                steadyAllocations += allocations;
+                ++steadyFrames;
+            } else if (race->Finished() > finishedBefore && !resultsOpened) {
+                finishAllocations += allocations;
+                crossings += race->Finished() - finishedBefore;
+            }
+        }
+        rested = race->PlayerAtRest();
+        state.PauseTiming();
+        race.reset();
+        state.ResumeTiming();
     }
-    const double allocations = static_cast<double>(AllocationCounter::Count() - allocationsBefore);
-    const double frames = static_cast<double>(state.iterations());
-
-    int finished = 0;
-    float playerX = 0.0f;
-    for (const Avatar* a : race.Level()->avatars) finished += a->FinishedRace() ? 1 : 0;
-    if (race.Level()->playerAvatar) playerX = race.Level()->playerAvatar->transform().position().x;
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
-    state.counters["allocs_per_frame"] = allocations / frames;
-    state.counters["frames_allocating"] = static_cast<double>(framesWithAllocations) / frames;
-    state.counters["riders_finished"] = finished;
-    state.counters["player_x"] = playerX;
+    state.counters["allocs_per_frame"] = steadyFrames > 0 ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0;
+    state.counters["finish_allocs"] = crossings > 0 ? static_cast<double>(finishAllocations) / crossings : 0.0;
+    state.counters["crossings"] = crossings;
+    state.counters["frames"] = static_cast<double>(frameMs.size());
+    state.counters["riders"] = riders;
+    state.counters["player_rested"] = rested ? 1 : 0;
 }
-BENCHMARK(BM_CrowdFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Registered here, not at static initialisation: choosing the levels builds an engine.
+    for (const int level : Chosen().worstCrowd)
+        benchmark::RegisterBenchmark("BM_WorstCrowd", RaceFrames)->Arg(level)->Iterations(1)->Unit(benchmark::kMillisecond);
+    // By kind name, so the output says which kind a level stands for.
+    for (const auto& [kind, level] : Chosen().kinds)
+        benchmark::RegisterBenchmark(("BM_Kind_" + kind).c_str(), RaceFrames)
+            ->Arg(level)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

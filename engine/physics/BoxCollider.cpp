@@ -23,12 +23,32 @@ void BoxCollider::SetSize(Vec3 size) {
     ShapeChanged();
 }
 
+namespace {
+Vec3 HalfExtents(Vec3 size, Vec3 scale) { return glm::max(glm::abs(size * scale) * 0.5f, Vec3(kMinHalfExtent)); }
+
+// Bullet keeps a box's margin inside it; keep the margin below the thinnest side.
+btScalar MarginFor(Vec3 half) { return std::min(btScalar(0.04), btScalar(std::min({half.x, half.y, half.z}) * 0.5f)); }
+}  // namespace
+
 void BoxCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vec3 scale) const {
-    const Vec3 half = glm::max(glm::abs(size_ * scale) * 0.5f, Vec3(kMinHalfExtent));
+    const Vec3 half = HalfExtents(size_, scale);
     auto box = std::make_unique<btBoxShape>(PhysicsDetail::ToBt(half));
-    // Bullet keeps a box's margin inside it; keep the margin below the thinnest side.
-    box->setMargin(std::min(btScalar(0.04), btScalar(std::min({half.x, half.y, half.z}) * 0.5f)));
+    box->setMargin(MarginFor(half));
     out.shape = std::move(box);
     out.center = center_;
     out.innerRadius = std::min({half.x, half.y, half.z});
+}
+
+bool BoxCollider::RescaleShape(PhysicsDetail::ShapeBuild& build, Vec3 scale) const {
+    if (!build.shape || build.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    auto& box = static_cast<btBoxShape&>(*build.shape);
+    void* const user = box.getUserPointer();
+    const Vec3 half = HalfExtents(size_, scale);
+    // Made afresh where it stands, as BuildShape would make it.
+    btBoxShape fresh(PhysicsDetail::ToBt(half));
+    fresh.setMargin(MarginFor(half));
+    box = fresh;
+    box.setUserPointer(user);
+    build.innerRadius = std::min({half.x, half.y, half.z});
+    return true;
 }

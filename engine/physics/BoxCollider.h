@@ -11,6 +11,7 @@ public:
 
 private:
     void BuildShape(PhysicsDetail::ShapeBuild& out, Vec3 scale) const override;
+    bool RescaleShape(PhysicsDetail::ShapeBuild& build, Vec3 scale) const override;
 
     Vec3 center_{0.0f};
     Vec3 size_{1.0f};

@@ -53,6 +53,9 @@ private:
     // Describes the shape at the given lossy scale; leaves out.shape empty when there is nothing
     // to collide with (an empty mesh).
     virtual void BuildShape(PhysicsDetail::ShapeBuild& out, Vec3 scale) const = 0;
+    // Brings an already built shape to a new scale in place, with no new shape (a box whose
+    // object is being stretched every step); false when the subclass cannot.
+    virtual bool RescaleShape(PhysicsDetail::ShapeBuild& /*build*/, Vec3 /*scale*/) const { return false; }
     // Triangle meshes cannot move with a body.
     virtual bool CanJoinBody() const { return true; }
 

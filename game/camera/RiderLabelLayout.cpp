@@ -92,21 +92,19 @@ void RiderLabelLayout::LateUpdate() {
     const Vec3 forward = camera.transform().forward();
     const Vec2 screen = camera.PixelSize();
 
-    struct Entry {
-        Avatar* rider;
-        SceneObject* labels;
-        float depth;
-    };
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = entries_;
+    entries.clear();
     for (Avatar* rider : level->avatars) {
         SceneObject* labels = rider ? LabelsOf(*rider) : nullptr;
         if (!labels) continue;
-        entries.push_back({rider, labels, glm::dot(labels->transform().position() - eye, forward)});
+        entries.push_back({rider, labels, glm::dot(labels->transform().position() - eye, forward), entries.size()});
     }
-    // The player's label is placed first, then the nearer riders' before the farther ones.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // The player's label is placed first, then the nearer riders' before the farther ones (a
+    // plain sort with the riders' order as the last key: a stable sort would take a buffer).
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.rider->isPlayer != b.rider->isPlayer) return a.rider->isPlayer;
-        return a.depth < b.depth;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.order < b.order;
     });
 
     for (const Entry& e : entries) {

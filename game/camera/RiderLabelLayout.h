@@ -5,6 +5,7 @@
 // band the HUD covers, or over a label already placed: the player's first, then the nearer
 // riders' first. The player's label is always shown, drawn above the others by its canvas's
 // sorting order. Runs after the riders' per-frame step, once per frame.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,7 @@
 class Avatar;
 class Camera;
 class LevelManager;
+class SceneObject;
 
 class RiderLabelLayout final : public Component {
 public:
@@ -48,5 +50,12 @@ private:
         Rect rect;
         bool shown;
     };
+    struct Entry {
+        Avatar* rider;
+        SceneObject* labels;
+        float depth;
+        std::size_t order;  // among the race's riders: equal depths keep it
+    };
     std::vector<Placed> placed_;
+    std::vector<Entry> entries_;  // kept between frames, so a frame allocates nothing
 };

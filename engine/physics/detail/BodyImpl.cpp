@@ -8,8 +8,8 @@
 namespace PhysicsDetail {
 namespace {
 
-constexpr btScalar kSleepSpeed = btScalar(0.05);      // units per second
-constexpr btScalar kSleepTurnSpeed = btScalar(0.05);  // radians per second
+constexpr btScalar kSleepSpeed = btScalar(0.3);       // units per second
+constexpr btScalar kSleepTurnSpeed = btScalar(0.3);   // radians per second
 
 bool IsIdentity(const btTransform& t) {
     return t.getOrigin().length2() < btScalar(1e-12) && t.getRotation().angle(btQuaternion::getIdentity()) < btScalar(1e-6);
@@ -29,8 +29,8 @@ BodyImpl::BodyImpl(RigidBody& owner) : owner(owner) {
     body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&tag);
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    // Slower than this for a couple of seconds counts as at rest (Bullet's defaults would put a
-    // slowly sliding box to sleep mid-slide).
+    // Slower than this for Bullet's two seconds counts as at rest: a box settled in a curved tube
+    // still trembles at about a tenth of a unit per second, a sliding one goes faster.
     body->setSleepingThresholds(kSleepSpeed, kSleepTurnSpeed);
     tag.body = this;
     tag.dynamic = true;

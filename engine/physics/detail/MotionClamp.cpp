@@ -8,18 +8,28 @@
 namespace PhysicsDetail {
 namespace {
 
+// A touch counts only if the step would carry the sphere this much further into it than its
+// surface (Bullet's own allowance): a body skimming a seam or a surface it slides along is left
+// to the solver, which turns it without stopping it.
+constexpr btScalar kAllowedPenetration = btScalar(0.04);
+
 // A box or other convex static collider: Bullet's convex cast, keeping only touches ahead of a
 // sphere that does not start in it.
 struct ConvexAhead final : btCollisionWorld::ConvexResultCallback {
     btVector3 direction;
+    btScalar grazing = 0;  // the largest normal-direction dot product that still counts
     btScalar nearest = 1;  // fraction of the sweep
+    btVector3 normal{0, 0, 0};
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 normal = normalInWorldSpace
                                      ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (r.m_hitFraction <= btScalar(0) || normal.dot(direction) >= btScalar(0)) return m_closestHitFraction;
-        nearest = std::min(nearest, r.m_hitFraction);
+        if (r.m_hitFraction <= btScalar(0) || normal.dot(direction) >= grazing) return m_closestHitFraction;
+        if (r.m_hitFraction < nearest) {
+            nearest = r.m_hitFraction;
+            this->normal = normal;
+        }
         m_closestHitFraction = nearest;
         return nearest;
     }
@@ -30,7 +40,7 @@ struct Obstacles final : btBroadphaseRayCallback {
     Obstacles(const btVector3& from, const btVector3& direction, btScalar length, btScalar radius,
               std::uint32_t layerBits, std::uint32_t mask)
         : from(from), direction(direction), radius(radius), layerBits(layerBits), mask(mask), free(length),
-          sphere(radius) {
+          grazing(-kAllowedPenetration / length), sphere(radius) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
@@ -50,18 +60,25 @@ struct Obstacles final : btBroadphaseRayCallback {
             const btTransform toLocal = pose.inverse();
             SphereSweepHit hit;
             if (SweepSphereMesh(*static_cast<const btBvhTriangleMeshShape*>(shape), toLocal * from,
-                                toLocal.getBasis() * direction, radius, free, hit, /*skipTouching=*/true))
-                free = std::min(free, hit.t);
+                                toLocal.getBasis() * direction, radius, free, hit, /*skipTouching=*/true, grazing) &&
+                hit.t < free) {
+                free = hit.t;
+                normal = pose.getBasis() * hit.normal;
+            }
             return true;
         }
         if (!shape->isConvex()) return true;
         ConvexAhead ahead;
         ahead.direction = direction;
+        ahead.grazing = grazing;
         const btTransform start(btQuaternion::getIdentity(), from);
         const btTransform end(btQuaternion::getIdentity(), from + direction * free);
         btCollisionWorld::objectQuerySingle(&sphere, start, end, const_cast<btCollisionObject*>(object), shape, pose,
                                             ahead, 0);
-        free = std::min(free, free * ahead.nearest);
+        if (ahead.nearest < 1) {
+            free *= ahead.nearest;
+            normal = ahead.normal;
+        }
         return true;
     }
 
@@ -69,16 +86,20 @@ struct Obstacles final : btBroadphaseRayCallback {
     btScalar radius;
     std::uint32_t layerBits, mask;
     btScalar free;
+    btScalar grazing;
+    btVector3 normal{0, 0, 0};
     btSphereShape sphere;
 };
 
 }  // namespace
 
 btScalar MotionClamp::FreeDistance(const btVector3& from, const btVector3& direction, btScalar length,
-                                   btScalar radius, std::uint32_t layerBits, std::uint32_t mask) const {
+                                   btScalar radius, std::uint32_t layerBits, std::uint32_t mask,
+                                   btVector3& normal) const {
     Obstacles obstacles(from, direction, length, radius, layerBits, mask);
     const btVector3 pad(radius, radius, radius);
     world_.getBroadphase()->rayTest(from, from + direction * length, obstacles, -pad, pad);
+    if (obstacles.free < length) normal = obstacles.normal;
     return obstacles.free;
 }
 

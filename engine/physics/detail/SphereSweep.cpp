@@ -10,10 +10,12 @@ struct Sweep final : btTriangleCallback {
     btScalar r = 0;
     btScalar best = 0;  // nearest t so far (starts at the sweep's length)
     bool skipTouching = false;
+    btScalar grazing = 1;
     bool found = false;
     SphereSweepHit hit;
 
     void Take(btScalar t, const btVector3& point, int triangle) {
+        if (grazing < 1 && (o + d * t - point).dot(d) >= grazing * r) return;
         best = t;
         found = true;
         hit.t = t;
@@ -112,9 +114,10 @@ struct Sweep final : btTriangleCallback {
 }  // namespace
 
 bool SweepSphereMesh(const btBvhTriangleMeshShape& mesh, const btVector3& origin, const btVector3& direction,
-                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching) {
+                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching, btScalar grazing) {
     Sweep sweep;
     sweep.skipTouching = skipTouching;
+    sweep.grazing = grazing;
     sweep.o = origin;
     sweep.d = direction;
     sweep.r = radius;

@@ -17,8 +17,10 @@ struct SphereSweepHit {
 // most `maxT`, against the mesh in its own (local) space. A sphere already touching a triangle
 // at the origin hits at t = 0, unless `skipTouching`: then the triangles it starts in are passed
 // over (resting contacts are the solver's business, a motion sweep only wants what lies ahead).
-// Returns false when nothing is met.
+// A touch whose normal's dot product with `direction` is `grazing` or more is passed over too
+// (1, the default, keeps every touch). Returns false when nothing is met.
 bool SweepSphereMesh(const btBvhTriangleMeshShape& mesh, const btVector3& origin, const btVector3& direction,
-                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching = false);
+                     btScalar radius, btScalar maxT, SphereSweepHit& hit, bool skipTouching = false,
+                     btScalar grazing = 1);
 
 }  // namespace PhysicsDetail

@@ -477,7 +477,16 @@ void WorldImpl::ReadMovedColliders() {
         // A re-parenting shows up as a move too: the collider may belong elsewhere now.
         BodyImpl* wanted = WantedBody(c);
         const Vec3 scale = c.owner.transform().lossyScale();
-        if (wanted != c.body || scale != c.seenScale) {
+        if (wanted == c.body && scale != c.seenScale && c.inWorld && c.owner.RescaleShape(c.build, scale)) {
+            // A collider of its own (static or a trigger) stretched in place: the same object
+            // in the broadphase, only its pose and box redone.
+            c.seenScale = scale;
+            WakeSleepersAround(*c.object);
+            c.object->setWorldTransform(c.body ? c.body->pose() * LocalPose(c, *c.body) : c.WorldPose());
+            if (c.body) c.localPose = LocalPose(c, *c.body);
+            world_.updateSingleAabb(c.object.get());
+            WakeSleepersAround(*c.object);
+        } else if (wanted != c.body || scale != c.seenScale) {
             RebuildCollider(c, wanted != c.body);
         } else if (c.body && Contains(c.body->solids, &c)) {
             BodyImpl& b = *c.body;
@@ -534,11 +543,16 @@ void WorldImpl::ClampFastMotion() {
         if (length2 <= b->sweepThreshold * b->sweepThreshold) continue;
         const btScalar length = btSqrt(length2);
         const btVector3 direction = motion / length;
-        const btScalar free =
-            clamp_.FreeDistance(b->stepStartOrigin, direction, length, b->sweepRadius, b->tag.layerBits, b->tag.collidesWith);
+        btVector3 normal(0, 0, 0);
+        const btScalar free = clamp_.FreeDistance(b->stepStartOrigin, direction, length, b->sweepRadius,
+                                                  b->tag.layerBits, b->tag.collidesWith, normal);
         if (free >= length) continue;
-        // Stopped where it first touches, its velocity kept: the next step's contact turns it.
+        // Stopped where it first touches, without its speed into the surface, as a contact would
+        // have taken it (sliding on, it is not stopped again); the next step's contact does the rest.
         pose.setOrigin(b->stepStartOrigin + direction * free);
+        const btVector3 velocity = body.getLinearVelocity();
+        const btScalar into = velocity.dot(normal);
+        if (into < 0) body.setLinearVelocity((velocity - normal * into) * body.getLinearFactor());
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
         world_.updateSingleAabb(&body);

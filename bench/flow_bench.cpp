@@ -1,0 +1,175 @@
+// The game as a player meets it, headless and without drawing, driven by the autoplay robot
+// through the pointer and the screens.
+// BM_FirstStart: a first start, from the splash screen through the consent panel to the main
+//   menu over a built track, frames paced at 60 a second as on a phone (the splash's seconds are
+//   what background work has to hide behind). `worst_ms` is the dearest frame on the way. Only
+//   a process's first run is a first start (what the game makes once stays made): run it once
+//   per process.
+// BM_Season: from a fresh install, one race of every level description in order (the tutorial,
+//   then LevelData/Level_1 to Level_20, crowds every sixth level). Per race, simulated race
+//   seconds over the wall seconds of its frames (menus and results left out): `realtime_worst`
+//   and `realtime_median`. `transition_worst_ms` is the dearest frame from a race's end (its
+//   results screen) through tearing the level down, building the next one and the next race's
+//   first frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/RobotPlayer.h"
+#include "content/Content.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/WorkerPool.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "game/level/LevelLoader.h"
+#include "game/race/LevelManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kDescriptions = 21;  // the tutorial and LevelData/Level_1 to Level_20
+constexpr int kMaxFrames = 60 * 60 * 30;
+
+using Clock_ = std::chrono::steady_clock;
+
+double MsBetween(Clock_::time_point a, Clock_::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// A fresh install on a memory store; the analytics log goes to a scratch folder.
+class FreshGame {
+public:
+    FreshGame() {
+        Paths::SetDataDir(std::filesystem::temp_directory_path() / "tubeslide-bench");
+        Paths::EnsureDataDir();
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        Clock::SetMode(Clock::Mode::Simulated);
+        Random::InitState(1);
+        engine_ = std::make_unique<Engine>();
+        engine_->input().SetScreenSize(Vec2(540, 960));
+    }
+    ~FreshGame() {
+        engine_.reset();
+        KeyValueStore::SetInstance(nullptr);
+        TemplateRegistry::Clear();
+    }
+    Engine& engine() { return *engine_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+bool TrackBuilt() {
+    const LevelManager* level = LevelManager::Instance;
+    return level != nullptr && level->levelLoader && level->levelLoader->IsBuilt();
+}
+
+void BM_FirstStart(benchmark::State& state) {
+    double worst = 0.0;
+    int frames = 0;
+    bool reached = false;
+    for (auto _ : state) {
+        FreshGame game;
+        RobotPlayer robot(1);
+        worst = 0.0;
+        frames = 0;
+        const auto begin = Clock_::now();
+        Content::Register(game.engine());
+        game.engine().scenes().LoadScene(0);
+        reached = false;
+        for (; frames < kMaxFrames && !reached; ++frames) {
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(static_cast<long long>(frames * 1e6 / 60)));
+            robot.Step(game.engine());
+            const auto start = Clock_::now();
+            game.engine().StepFrame(kFrame);
+            worst = std::max(worst, MsBetween(start, Clock_::now()));
+            reached = TrackBuilt();
+        }
+        state.PauseTiming();
+        WorkerPool::WaitIdle();
+        state.ResumeTiming();
+    }
+    if (!reached) {
+        state.SkipWithError("the main menu never came");
+        return;
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_FirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_Season(benchmark::State& state) {
+    std::vector<double> factors;  // by race, in the order played
+    double transitionWorst = 0.0;
+    std::size_t races = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<FreshGame>();
+        Content::Register(game->engine());
+        WorkerPool::WaitIdle();
+        game->engine().scenes().LoadScene("Main");
+        state.ResumeTiming();
+        RobotPlayer robot(1);
+        factors.clear();
+        transitionWorst = 0.0;
+        double raceWallMs = 0.0;
+        int raceFrames = 0;
+        bool wasRacing = false, inTransition = false;
+        for (int frame = 0; frame < kMaxFrames && robot.results().size() < kDescriptions; ++frame) {
+            robot.Step(game->engine());
+            const auto start = Clock_::now();
+            game->engine().StepFrame(kFrame);
+            const double ms = MsBetween(start, Clock_::now());
+            const bool racing = robot.SecondsInRace() > 0.0;
+            if (racing) {
+                raceWallMs += ms;
+                ++raceFrames;
+            }
+            if (wasRacing && !racing) {
+                factors.push_back(raceFrames * kFrame / (raceWallMs / 1000.0));
+                raceWallMs = 0.0;
+                raceFrames = 0;
+                inTransition = true;
+            }
+            // From the race's end up to and with the next race's first frame.
+            if (inTransition) transitionWorst = std::max(transitionWorst, ms);
+            if (racing && !wasRacing) inTransition = false;
+            wasRacing = racing;
+        }
+        races = robot.results().size();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    if (races < kDescriptions) {
+        state.SkipWithError("the season did not get through every level description");
+        return;
+    }
+    const auto worst = std::min_element(factors.begin(), factors.end());
+    state.counters["realtime_worst"] = *worst;
+    state.counters["realtime_worst_level"] = static_cast<double>(worst - factors.begin());
+    state.counters["realtime_median"] = Median(factors);
+    state.counters["transition_worst_ms"] = transitionWorst;
+    state.counters["races"] = static_cast<double>(races);
+}
+BENCHMARK(BM_Season)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
