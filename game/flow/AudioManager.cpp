@@ -64,9 +64,13 @@ void AudioManager::PlayOnEffects(const Clip AudioManager::*clip) {
 void AudioManager::PlayButtonClick() {
     Haptics::Instance().Pulse(HapticPulse::Soft);
     PlayOnEffects(&AudioManager::buttonClip);
+    Announce("button_click");
 }
 
-void AudioManager::PlayError() { PlayOnEffects(&AudioManager::errorClip); }
+void AudioManager::PlayError() {
+    PlayOnEffects(&AudioManager::errorClip);
+    Announce("error");
+}
 void AudioManager::PlayStar() {
     PlayOnEffects(&AudioManager::starClip);
     if (Instance != nullptr) Instance->Duck();
