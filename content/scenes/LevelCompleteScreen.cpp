@@ -87,8 +87,9 @@ void BuildPlacePanel(LevelCompleteUi& screen, Transform& card) {
     Image& medal = Decoration("Medal", c, Vec2(0.5f, 0.27f), Vec2(220.0f), Color::Black());
     medal.sprite = Sprite{LevelCompleteScreen::kMedalSprites[0]};
     screen.medal = &medal;
+    // Beside the silhouette, never over it.
     screen.noMedalText =
-        &Label("NoMedalText", c, Vec2(0.5f, 0.27f), Vec2(880.0f, 80.0f), "NO MEDAL THIS TIME", 52.0f, kAccent)
+        &Label("NoMedalText", c, Vec2(0.83f, 0.27f), Vec2(280.0f, 130.0f), "NO MEDAL\nTHIS TIME", 44.0f, kAccentShadow)
              .sceneObject();
     for (const char* name : LevelCompleteScreen::kMedalSprites) screen.medalSprites.push_back(Sprite{name});
 }
@@ -112,11 +113,15 @@ void BuildResultLines(LevelCompleteUi& screen, Transform& card) {
 void BuildPaintScore(LevelCompleteUi& screen, Transform& card) {
     screen.paintScoreTitleText =
         &Label("PaintScoreTitle", card, Vec2(0.5f, 0.27f), Vec2(800.0f, 80.0f), "Paint score x1", 56.0f, kInk);
-    screen.paintScoreText = &Label("PaintScore", card, Vec2(0.5f, 0.19f), Vec2(600.0f, 130.0f), "0", 110.0f);
-    Image& swatch = Decoration("NewSkinColor", card, Vec2(0.82f, 0.19f), Vec2(140.0f), Color::White());
+    screen.paintScoreText = &Label("PaintScore", card, Vec2(0.5f, 0.19f), Vec2(460.0f, 130.0f), "0", 110.0f);
+    // The colour just won: a large swatch with its caption, both popping in together.
+    Image& swatch = Decoration("NewSkinColor", card, Vec2(0.84f, 0.19f), Vec2(150.0f), Color::White());
     Outline& ring = swatch.sceneObject().AddComponent<Outline>();
     ring.effectColor = kInk;
     ring.effectDistance = Vec2(6.0f, -6.0f);
+    Label("NewColorCaption", swatch.transform(), Vec2(0.5f, 0.5f), Vec2(340.0f, 64.0f), "NEW COLOR!", 40.0f, kAccentShadow)
+        .rectTransform()
+        ->SetAnchoredPosition(Vec2(-45.0f, 112.0f));
     screen.newSkinColor = &swatch;
 
     screen.skinColorUnlockTitle =
@@ -136,18 +141,21 @@ ParticleSystem& BuildConfetti(Transform& parent) {
     RectTransform& rect = Element("Confetti", parent, Vec2(0.5f, 0.8f), Vec2(10.0f));
     ParticleSystem& confetti = rect.sceneObject().AddComponent<ParticleSystem>();
     ParticleSettings& s = confetti.settings;
-    s.burstCount = 90;
+    s.burstCount = 160;
     s.emissionRate = 0.0f;
     s.duration = 0.1f;
     s.looping = false;
-    s.maxParticles = 120;
+    s.maxParticles = 200;
     s.color = kAccent;
-    s.size = 22.0f;  // canvas units
+    // Bright pieces of every kind, so they read over the light card and the dark shade alike.
+    s.colors = {kAccent, Color::FromHex(0xff3b5c), Color::FromHex(0x2e9bff), Color::FromHex(0x9bea2e),
+                Color::FromHex(0xb5179e), Color::FromHex(0x00d9ff), kInk};
+    s.size = 30.0f;  // canvas units
     s.endSizeFactor = 0.6f;
-    s.lifetime = 1.6f;
-    s.speed = 900.0f;
-    s.spreadAngle = 70.0f;
-    s.gravity = 90.0f;
+    s.lifetime = 2.0f;
+    s.speed = 1300.0f;
+    s.spreadAngle = 75.0f;
+    s.gravity = 110.0f;
     return confetti;
 }
 

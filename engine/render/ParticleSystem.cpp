@@ -86,7 +86,10 @@ void ParticleSystem::SpawnOne() {
     Particle& p = pool_[static_cast<std::size_t>(count_++)];
     p.position = transform().position();
     p.velocity = transform().TransformDirection(local) * settings.speed;
-    p.color = settings.color;
+    p.color = settings.colors.empty()
+                  ? settings.color
+                  : settings.colors[std::min(settings.colors.size() - 1,
+                                             static_cast<std::size_t>(NextUnit() * static_cast<float>(settings.colors.size())))];
     p.size = settings.size;
     p.age = 0.0f;
     p.lifetime = std::max(settings.lifetime, 1e-4f);

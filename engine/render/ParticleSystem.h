@@ -25,6 +25,7 @@ struct ParticleSettings {
     bool playOnAwake = false;
     int maxParticles = 64;         // pool size; emission beyond it is dropped
     Color color = Color::White();
+    std::vector<Color> colors;     // when given, each particle takes one of them at random instead
     float size = 0.1f;             // world units, the quad's side
     float endSizeFactor = 1.0f;    // size at the end of a life, as a factor of `size`
     float lifetime = 0.5f;         // seconds

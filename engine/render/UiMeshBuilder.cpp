@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -56,7 +57,24 @@ void UiMeshBuilder::AddObject(const SceneObject& object, float inheritedAlpha) {
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->enabled()) alpha *= group->alpha();
     if (alpha <= 0.0f) return;
     if (const Graphic* graphic = object.GetComponent<Graphic>(); graphic && graphic->enabled()) AddGraphic(*graphic);
+    if (const ParticleSystem* effect = object.GetComponent<ParticleSystem>(); effect && effect->enabled())
+        AddParticles(*effect, alpha);
     for (const Transform* child : object.transform().children()) AddObject(child->sceneObject(), alpha);
+}
+
+// Particles of an effect in the UI tree move in canvas space: each is a square of its colour,
+// fading over the last third of its life.
+void UiMeshBuilder::AddParticles(const ParticleSystem& effect, float alpha) {
+    const Particle* particles = effect.particles();
+    for (int i = 0; i < effect.particleCount(); ++i) {
+        const Particle& p = particles[i];
+        const float left = 1.0f - p.age / p.lifetime;
+        Color c = p.color;
+        c.a *= alpha * std::min(1.0f, left * 3.0f);
+        if (c.a <= 0.0f) continue;
+        const float half = p.size * 0.5f;
+        Quad(placement_, {p.position.x - half, p.position.y - half, p.size, p.size}, {0, 0, 1, 1}, c, nullptr);
+    }
 }
 
 void UiMeshBuilder::AddGraphic(const Graphic& graphic) {

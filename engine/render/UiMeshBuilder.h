@@ -20,6 +20,7 @@
 class Canvas;
 class Font;
 class Graphic;
+class ParticleSystem;
 class Image;
 class RawImage;
 class SceneObject;
@@ -68,6 +69,7 @@ private:
 
     void AddObject(const SceneObject& object, float inheritedAlpha);
     void AddGraphic(const Graphic& graphic);
+    void AddParticles(const ParticleSystem& effect, float alpha);
     void AddImage(const Image& image, const Mat4& m, Rect rect, const Tint* tint);
     void AddRawImage(const RawImage& image, const Mat4& m, Rect rect, const Tint* tint);
     void AddTextQuads(const Mat4& m, Vec2 offset, const Tint* tint);

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/scene/Engine.h"
 
@@ -49,6 +50,9 @@ void ParticleRenderer::Draw(const Camera& camera, const Mat4& viewProjection, Gp
         if (!object || object->IsBeingDestroyed() || !object->activeInHierarchy()) continue;
         const ParticleSystem* effect = object->GetComponent<ParticleSystem>();
         if (!effect || !effect->enabled() || effect->particleCount() == 0) continue;
+        // An effect on a screen canvas lives in canvas units: the UI pass draws it.
+        if (const Canvas* canvas = Canvas::Of(*object); canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay)
+            continue;
         const Material* material = effect->material.get();
         const Color tint = material ? material->color : Color::White();
         const Texture2D* texture = material ? material->mainTexture.get() : nullptr;
