@@ -1,5 +1,6 @@
 #include "content/scenes/MainScene.h"
 
+#include "content/art/Logo.h"
 #include "content/audio/GameSounds.h"
 #include "content/scenes/CustomizationCatalogue.h"
 #include "content/scenes/HudScreen.h"
@@ -47,17 +48,21 @@ Screen& AddScreen(const char* name, Transform& canvas, GameUi& ui) {
 // which starts the race.
 void BuildMainMenu(MainMenuUi& menu) {
     Transform& t = menu.transform();
-    menu.levelText = &Label("LevelText", t, Vec2(0.5f, 0.86f), Vec2(900, 180), "LEVEL 0", 120.0f, kInk);
-    Label("Hint", t, Vec2(0.5f, 0.30f), Vec2(900, 100), "HOLD TO RIDE, RELEASE TO JUMP", 52.0f, kInk);
+    Logo::Register();
+    Image& name = Panel("GameName", t, Vec2(0.5f, 0.925f), Vec2(780.0f, 780.0f / Logo::kNameAspect), Color::White());
+    name.sprite = Sprite{Logo::kNameSprite};
+    name.raycastTarget = false;
+    menu.levelText = &Label("LevelText", t, Vec2(0.5f, 0.845f), Vec2(900, 130), "LEVEL 0", 96.0f, kInk);
+    Label("Hint", t, Vec2(0.5f, 0.30f), Vec2(1000, 100), "HOLD TO RIDE, RELEASE TO JUMP", 46.0f, kInk);
     MainMenuUi* m = &menu;
-    FaceButton("ColorsButton", t, Vec2(0.86f, 0.08f), Vec2(220, 150), "COLORS", [m] { m->OnColorsButtonClicked(); });
+    FaceButton("ColorsButton", t, Vec2(0.83f, 0.08f), Vec2(320, 140), "COLORS", [m] { m->OnColorsButtonClicked(); });
 }
 
 void BuildGameOver(GameOverUi& screen, GameManager& manager) {
     Transform& t = screen.transform();
     Image& shade = Stretched("Shade", t).sceneObject().AddComponent<Image>();
     shade.color = Color(0.12f, 0.02f, 0.04f, 0.6f);
-    screen.levelText = &Label("LevelText", t, Vec2(0.5f, 0.62f), Vec2(1000, 180), "LEVEL 0 FAILED", 100.0f);
+    screen.levelText = &Label("LevelText", t, Vec2(0.5f, 0.62f), Vec2(1000, 180), "LEVEL 0 FAILED", 84.0f);
     GameManager* m = &manager;
     FaceButton("RestartButton", t, Vec2(0.5f, 0.30f), Vec2(560, 170), "RESTART", [m] { m->OnRestartPressed(); });
 }

@@ -1,9 +1,13 @@
 #include "content/scenes/SkinColorScreen.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/palette/SkinPalette.h"
 #include "content/ui/UiBuilder.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -25,11 +29,48 @@ constexpr float kSwatchSize = 190.0f;
 constexpr float kSwatchPitch = 230.0f;
 constexpr float kOutlineWidth = 12.0f;
 
-SkinColorButton& BuildSwatch(SkinColorUi& screen, Transform& grid, int index) {
+constexpr const char* kLockSprite = "LockedColor";
+
+// A colour still to win: a grey tile with a padlock, drawn once into the sprite atlas.
+std::shared_ptr<Texture2D> DrawLockedSlot() {
+    constexpr int kSize = 96;
+    const Color tile = Color::FromHex(0xd9dde4), lock = Color::FromHex(0x8a93a3), hole = Color::FromHex(0xd9dde4);
+    auto texture = std::make_shared<Texture2D>(kSize, kSize);
+    texture->wrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Vec2 p((x + 0.5f) / kSize, (y + 0.5f) / kSize);  // 0..1, y up
+            Color c = tile;
+            const bool body = std::abs(p.x - 0.5f) < 0.2f && p.y > 0.26f && p.y < 0.54f;
+            const float r = glm::length(p - Vec2(0.5f, 0.56f));
+            const bool shackle = p.y >= 0.54f && r > 0.1f && r < 0.16f;
+            if (body || shackle) c = lock;
+            if (glm::length(p - Vec2(0.5f, 0.43f)) < 0.045f || (std::abs(p.x - 0.5f) < 0.018f && p.y > 0.32f && p.y < 0.43f))
+                c = hole;
+            texture->SetPixel(x, y, c);
+        }
+    texture->Apply();
+    return texture;
+}
+
+Vec2 SlotOffset(int index) {
     const int rows = (static_cast<int>(SkinPalette::kColors.size()) + kColumns - 1) / kColumns;
     const int column = index % kColumns;
     const int row = index / kColumns;
-    const Vec2 offset((column - (kColumns - 1) * 0.5f) * kSwatchPitch, ((rows - 1) * 0.5f - row) * kSwatchPitch);
+    return Vec2((column - (kColumns - 1) * 0.5f) * kSwatchPitch, ((rows - 1) * 0.5f - row) * kSwatchPitch);
+}
+
+// Under every swatch, a locked slot: the whole palette shows from the start, the colours not
+// yet won as padlocks, so the player sees what there is to unlock.
+void BuildLockedSlot(Transform& grid, int index) {
+    RectTransform& rect = Element("LockedSlot" + std::to_string(index), grid, Vec2(0.5f), Vec2(kSwatchSize), SlotOffset(index));
+    Image& image = rect.sceneObject().AddComponent<Image>();
+    image.sprite = Sprite{kLockSprite};
+    image.raycastTarget = false;
+}
+
+SkinColorButton& BuildSwatch(SkinColorUi& screen, Transform& grid, int index) {
+    const Vec2 offset = SlotOffset(index);
     RectTransform& rect = Element("Swatch" + std::to_string(index), grid, Vec2(0.5f), Vec2(kSwatchSize), offset);
     SceneObject& object = rect.sceneObject();
 
@@ -60,6 +101,8 @@ void BuildSkinColorScreen(SkinColorUi& screen, GameUi& ui) {
                50.0f, kInk)
              .sceneObject();
     RectTransform& grid = Element("Swatches", card.transform(), Vec2(0.5f, 0.44f), Vec2(kColumns * kSwatchPitch, 700));
+    if (!SpriteAtlas::Contains(kLockSprite)) SpriteAtlas::Register(kLockSprite, DrawLockedSlot());
+    for (int i = 0; i < static_cast<int>(SkinPalette::kColors.size()); ++i) BuildLockedSlot(grid.transform(), i);
     for (int i = 0; i < static_cast<int>(SkinPalette::kColors.size()); ++i) BuildSwatch(screen, grid.transform(), i);
 
     SkinColorUi* s = &screen;

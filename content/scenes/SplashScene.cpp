@@ -1,5 +1,6 @@
 #include "content/scenes/SplashScene.h"
 
+#include "content/art/Logo.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace UiBuilder;
 using Quillbrook::QuillbrookSplashScreen;
 
-constexpr Color kBackdrop = Color::FromHex(0x2a9df4);
+constexpr Color kBackdrop = Color::FromHex(0x1d2b4f);
 
 Image& Picture(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size, Color color) {
     Image& image = Panel(name, parent, anchor, size, color);
@@ -68,9 +69,12 @@ void Build() {
     backdrop.color = kBackdrop;
     backdrop.raycastTarget = false;
 
-    // Plain shapes for now: the logo block and, under it, the wordmark bar.
-    Image& logo = Picture("Logo", c, Vec2(0.5f, 0.58f), Vec2(360, 360), kAccent);
-    Image& text = Picture("Text", c, Vec2(0.5f, 0.44f), Vec2(640, 110), kInk);
+    // The badge, and under it the game's name, which glides out from behind the badge.
+    Logo::Register();
+    Image& text = Picture("Text", c, Vec2(0.5f, 0.43f), Vec2(860, 860 / Logo::kNameAspect), Color::White());
+    text.sprite = Sprite{Logo::kNameSprite};
+    Image& logo = Picture("Logo", c, Vec2(0.5f, 0.6f), Vec2(440, 440), Color::White());
+    logo.sprite = Sprite{Logo::kBadgeSprite};
 
     // Covers the whole screen, under the consent panel so the panel shows over the black.
     Image& fade = Picture("Fade", c, Vec2(0.5f), Vec2(0.0f), Color::Black());

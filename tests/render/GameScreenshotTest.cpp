@@ -36,6 +36,9 @@
 #include "game/ui/GameUi.h"
 #include "game/ui/HudUi.h"
 #include "game/ui/LevelCompleteUi.h"
+#include "game/collection/SkinColorButton.h"
+#include "game/ui/MainMenuUi.h"
+#include "game/ui/SkinColorUi.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/CanvasGroup.h"
@@ -316,6 +319,39 @@ TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt)
     EXPECT_EQ(shot.Count(sky, shadeOfPaint), 0) << "not everywhere: the sky has none";
     std::printf("game_level16_after_8s.png: paint score %d, %d pixels of the player's colour below it\n",
                 player.PaintScore(), painted);
+}
+
+// The colour screen with three colours won: their swatches, and a padlock slot for every colour
+// still to win, laid out as the whole palette.
+TEST_F(GameScreenshotTest, TheColourScreenShowsTheWholePaletteWithLockedSlots) {
+    KeyValueStore::Instance().SetInt("ColorSkinsUnlocked", 3);
+    engine.scenes().LoadScene("Main");
+    ASSERT_TRUE(StepUntil([] { return GameManager::Instance && GameManager::Instance->gameUi; }, 10.0f));
+    GameUi& ui = *GameManager::Instance->gameUi;
+    Frames(2);
+    ui.mainMenuUi->Show(false);
+    ui.skinColorUi->Show(true);
+    Frames(2);
+    const Picture shot = Shoot("game_colour_screen.png");
+    int unlocked = 0, locked = 0;
+    for (const Ref<SkinColorButton>& button : ui.skinColorUi->buttons) {
+        const Rect r = FrameRectOf(*button->sceneObject().GetComponent<RectTransform>());
+        const Rect middle{r.x + r.width * 0.3f, r.y + r.height * 0.3f, r.width * 0.4f, r.height * 0.4f};
+        const int area = static_cast<int>(middle.width) * static_cast<int>(middle.height);
+        const Color colour = button->image->color;
+        const int own = shot.Count(middle, [colour](Color p) { return Near(p, colour, 0.05f); });
+        if (button->sceneObject().activeSelf()) {
+            ++unlocked;
+            EXPECT_GT(own, area * 8 / 10) << "swatch " << button->Index() << " in its colour";
+        } else {
+            ++locked;
+            EXPECT_LT(own, area / 10) << "a locked slot, not the colour";
+            EXPECT_GT(shot.Count(middle, [](Color p) { return p.r > 0.45f && std::abs(p.r - p.b) < 0.12f; }), area / 2)
+                << "a grey padlock slot where colour " << locked + unlocked - 1 << " will come";
+        }
+    }
+    EXPECT_EQ(unlocked, 3);
+    EXPECT_EQ(locked, static_cast<int>(ui.skinColorUi->buttons.size()) - 3);
 }
 
 TEST_F(GameScreenshotTest, ResultsScreenShowsTheResultLines) {

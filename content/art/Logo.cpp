@@ -1,0 +1,155 @@
+#include "content/art/Logo.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture2D.h"
+
+namespace Logo {
+namespace {
+
+constexpr Color kSkyTop = Color::FromHex(0x49b6ff);
+constexpr Color kSkyBottom = Color::FromHex(0x3a4fd8);
+constexpr Color kTube = Color::FromHex(0xffffff);
+constexpr Color kTubeShade = Color::FromHex(0xc9d8ee);
+constexpr Color kPaint = Color::FromHex(0xff3b5c);
+constexpr Color kRider = Color::FromHex(0xffb02e);
+constexpr Color kInk = Color::FromHex(0x22304a);
+
+// Samples per pixel side: edges come out smooth without a filter pass.
+constexpr int kSamples = 3;
+
+float RoundedSquare(Vec2 p, float half, float radius) {
+    const Vec2 q = glm::abs(p) - Vec2(half - radius);
+    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// The badge at a point of the unit square (y up).
+Color BadgeAt(Vec2 p) {
+    if (RoundedSquare(p - Vec2(0.5f), 0.5f, 0.2f) > 0.0f) return Color::Clear();
+    Color c = LerpUnclamped(kSkyBottom, kSkyTop, p.y);
+    // The half-pipe seen from its end: the lower half of a thick ring, its inner face shaded.
+    const Vec2 centre(0.5f, 0.56f);
+    const float r = glm::length(p - centre);
+    if (p.y <= centre.y + 0.02f && r < 0.38f && r > 0.22f) {
+        c = r < 0.25f ? kTubeShade : kTube;
+        // A rider's stripe painted along the bottom of the tube.
+        if (r > 0.255f && r < 0.295f && p.y < centre.y - 0.08f) c = kPaint;
+    }
+    // The rider: a round body on the stripe with its head above.
+    const Vec2 body(0.62f, 0.37f);
+    if (glm::length(p - body) < 0.075f) c = kRider;
+    if (glm::length(p - (body + Vec2(0.02f, 0.115f))) < 0.05f) c = kRider;
+    // Motion lines behind it.
+    for (int i = 0; i < 3; ++i) {
+        const float y = 0.33f + 0.045f * static_cast<float>(i);
+        if (std::abs(p.y - y) < 0.011f && p.x > 0.36f + 0.03f * static_cast<float>(i) && p.x < 0.52f) c = kTube;
+    }
+    return c;
+}
+
+// Chunky 5 × 7 letters of the name, one row a string, top row first.
+struct Glyph {
+    char letter;
+    std::array<const char*, 7> rows;
+};
+constexpr Glyph kGlyphs[] = {
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+};
+
+const Glyph* Find(char letter) {
+    for (const Glyph& g : kGlyphs)
+        if (g.letter == letter) return &g;
+    return nullptr;
+}
+
+// Whether a point of the name's grid (cells, y down from the top, x across) is inside a
+// letter's cell; cells are squares with rounded corners.
+bool Ink(Vec2 cell) {
+    const int letters = static_cast<int>(std::strlen(kName));
+    const int column = static_cast<int>(std::floor(cell.x));
+    const int row = static_cast<int>(std::floor(cell.y));
+    if (row < 0 || row >= 7 || column < 0 || column >= letters * 6) return false;
+    const int letter = column / 6, x = column % 6;
+    if (x == 5) return false;
+    const Glyph* g = Find(kName[letter]);
+    if (!g || g->rows[static_cast<std::size_t>(row)][x] != '#') return false;
+    const Vec2 local = cell - Vec2(std::floor(cell.x), std::floor(cell.y)) - Vec2(0.5f);
+    return RoundedSquare(local, 0.56f, 0.18f) <= 0.0f;
+}
+
+// Distance in cells to the nearest ink, up to `reach` (a coarse search is enough at this size).
+bool InkWithin(Vec2 cell, float reach) {
+    for (float dy = -reach; dy <= reach; dy += reach * 0.5f)
+        for (float dx = -reach; dx <= reach; dx += reach * 0.5f)
+            if (dx * dx + dy * dy <= reach * reach + 1e-4f && Ink(cell + Vec2(dx, dy))) return true;
+    return false;
+}
+
+// The name at a point of its picture, in grid cells with a one-cell margin around the letters.
+Color NameAt(Vec2 cell) {
+    const Vec2 g = cell - Vec2(1.0f);
+    if (Ink(g)) {
+        // A light top half over a slightly deeper bottom: the letters look rounded.
+        const float inRow = g.y - std::floor(g.y);
+        return std::floor(g.y) < 3.0f || (std::floor(g.y) == 3.0f && inRow < 0.5f) ? Color::White()
+                                                                                  : Color::FromHex(0xeef3ff);
+    }
+    if (InkWithin(g, 0.28f)) return kInk;
+    if (InkWithin(g - Vec2(0.22f, -0.3f), 0.3f)) return Color(kInk.r, kInk.g, kInk.b, 0.45f);
+    return Color::Clear();
+}
+
+template <class Shade>
+std::shared_ptr<Texture2D> Draw(int width, int height, Vec2 span, Shade shade, bool yUp) {
+    auto texture = std::make_shared<Texture2D>(std::max(1, width), std::max(1, height));
+    texture->wrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Color sum(0, 0, 0, 0);
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / static_cast<float>(width);
+                    const float v = (static_cast<float>(y) + (sy + 0.5f) / kSamples) / static_cast<float>(height);
+                    // Texture rows run from the bottom; the name's grid counts rows from the top.
+                    const Color c = shade(Vec2(u * span.x, (yUp ? v : 1.0f - v) * span.y));
+                    sum = sum + Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+                }
+            const float a = sum.a / (kSamples * kSamples);
+            texture->SetPixel(x, y, a > 0.0f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a) : Color::Clear());
+        }
+    texture->Apply();
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> DrawBadge(int size) {
+    return Draw(size, size, Vec2(1.0f), [](Vec2 p) { return BadgeAt(p); }, true);
+}
+
+std::shared_ptr<Texture2D> DrawName(int height) {
+    const float cellsHigh = 9.0f;  // seven rows and a margin above and below
+    const float cellsWide = 55.0f;  // 9 letters of 5 cells with 1 between, and the margins
+    const int width = static_cast<int>(std::lround(static_cast<float>(height) * kNameAspect));
+    return Draw(width, height, Vec2(cellsWide, cellsHigh), [](Vec2 cell) { return NameAt(cell); }, false);
+}
+
+void Register() {
+    if (!SpriteAtlas::Contains(kBadgeSprite)) SpriteAtlas::Register(kBadgeSprite, DrawBadge(256));
+    if (!SpriteAtlas::Contains(kNameSprite)) SpriteAtlas::Register(kNameSprite, DrawName(112));
+}
+
+}  // namespace Logo

@@ -1,0 +1,25 @@
+#pragma once
+// The game's own logo, drawn in code: a badge (a white half-pipe on a blue tile with a rider's
+// painted stripe) and the name "TUBESLIDE" in chunky letters. The splash, the main menu and the
+// web page's icons all draw it from here, at whatever size they need, so it exists once.
+#include <memory>
+
+class Texture2D;
+
+namespace Logo {
+
+inline constexpr const char* kName = "TUBESLIDE";
+inline constexpr const char* kBadgeSprite = "LogoBadge";
+inline constexpr const char* kNameSprite = "LogoName";
+// The name's picture is this many times as wide as it is high.
+inline constexpr float kNameAspect = 55.0f / 9.0f;
+
+// The badge, `size` pixels square, transparent outside its rounded corners.
+std::shared_ptr<Texture2D> DrawBadge(int size);
+// The name, `height` pixels high and kNameAspect times as wide: white letters with a dark edge
+// and a drop shadow, on transparent.
+std::shared_ptr<Texture2D> DrawName(int height);
+// Puts both in the sprite atlas under the names above (once).
+void Register();
+
+}  // namespace Logo
