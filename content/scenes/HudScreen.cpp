@@ -14,7 +14,8 @@ namespace {
 using namespace UiBuilder;
 
 constexpr Vec2 kBarSize{700.0f, 44.0f};
-constexpr float kBadgeSize = 120.0f;
+// Wide enough for a four-digit level at the badges' font size.
+constexpr Vec2 kBadgeSize{170.0f, 120.0f};
 constexpr float kMarkerSize = 64.0f;
 
 Image& Decoration(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size, Color color) {
@@ -24,11 +25,11 @@ Image& Decoration(const std::string& name, Transform& parent, Vec2 anchor, Vec2 
 }
 
 Text& LevelBadge(const std::string& name, Transform& bar, Vec2 anchor, Color color) {
-    Image& badge = Decoration(name, bar, anchor, Vec2(kBadgeSize), color);
+    Image& badge = Decoration(name, bar, anchor, kBadgeSize, color);
     Outline& outline = badge.sceneObject().AddComponent<Outline>();
     outline.effectColor = Color::White();
     outline.effectDistance = Vec2(6.0f, -6.0f);
-    return Label("Number", badge.transform(), Vec2(0.5f), Vec2(kBadgeSize), "0", 64.0f, Color::White());
+    return Label("Number", badge.transform(), Vec2(0.5f), kBadgeSize, "0", 58.0f, Color::White());
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ FinishLineTrigger& BuildFinishArea() {
         label.AddComponent<RectTransform>().SetSizeDelta(Vec2(8.0f, 3.0f));
         label.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
         Text& text = label.AddComponent<Text>();
-        text.fontSize = 2.0f;
+        text.fontSize = 1.6f;
         text.color = Color::White();
         Outline& edge = label.AddComponent<Outline>();
         edge.effectColor = Color(0.13f, 0.19f, 0.29f, 0.9f);
