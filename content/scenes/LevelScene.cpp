@@ -86,12 +86,46 @@ Template SplitTemplate(SegmentSplit::TriggerType type) {
                     }};
 }
 
+// A floor slab shaded soft: every face takes nearly the top's light, and the sides darken a
+// little toward their feet, so the slabs stepping down along the track read as one rolling
+// ground instead of a stair of hard edges.
+std::shared_ptr<Mesh> SoftSlab() {
+    static const std::shared_ptr<Mesh> mesh = [] {
+        std::vector<Vec3> v, n;
+        std::vector<Color> c;
+        std::vector<std::uint32_t> t;
+        const Vec3 faces[] = {{0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}};
+        for (const Vec3& f : faces) {
+            const Vec3 up = std::abs(f.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+            const Vec3 right = glm::cross(f, up);
+            const auto b = static_cast<std::uint32_t>(v.size());
+            const Vec3 corners[] = {(f - right - up) * 0.5f, (f - right + up) * 0.5f, (f + right + up) * 0.5f,
+                                    (f + right - up) * 0.5f};
+            for (const Vec3& p : corners) {
+                v.push_back(p);
+                n.push_back(glm::normalize(Vec3(0, 1, 0) + f * 0.25f));
+                const float shade = f.y > 0.5f ? 1.0f : 0.8f + 0.2f * (p.y + 0.5f);
+                c.push_back(Color(shade, shade, shade, 1.0f));
+            }
+            t.insert(t.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        auto m = std::make_shared<Mesh>();
+        m->name = "SoftSlab";
+        m->SetVertices(std::move(v));
+        m->SetNormals(std::move(n));
+        m->SetColors(std::move(c));
+        m->SetTriangles(std::move(t));
+        return m;
+    }();
+    return mesh;
+}
+
 Template BaseFloor(const Environment& env) {
     std::shared_ptr<Material> material = Lit(env.floorColor, "Floor");
     return Template{"BaseFloor", [material](SceneObject& root) {
                         root.transform().SetLocalScale(Vec3(1.0f, 1.0f, 40.0f));
                         MeshRenderer& r = root.AddComponent<MeshRenderer>();
-                        r.mesh = CentredBox();
+                        r.mesh = SoftSlab();
                         r.SetSharedMaterial(material);
                     }};
 }
@@ -342,6 +376,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     camera.fieldOfView = 60.0f;
     camera.farClipPlane = 600.0f;
     camera.nearFieldDistance = 5.5f;
+    camera.clearTopBand = 0.2f;  // the HUD's band: a bot flying through it is left out
     GameCamera& gameCamera = camObject.AddComponent<GameCamera>();
     gameCamera.cam = &camera;
     level.cam = &gameCamera;

@@ -41,6 +41,8 @@ public:
     Vec3 focus{0.0f};
     float focusRadius = 0.5f;
     float focusClearance = 1.5f;
+    // And not where they lie wholly in this top fraction of the view (the HUD's band): 0 none.
+    float clearTopBand = 0.0f;
 
     // The first active and enabled camera marked isMainCamera in the current engine; failing
     // that the first active and enabled camera; nullptr when there is none.

@@ -48,6 +48,16 @@ bool SegmentHitsBox(Vec3 a, Vec3 b, const Bounds& box) {
 
 bool DrawList::InTheWay(const View& view, const Bounds& box) {
     if (view.nearFieldDistance > 0.0f && DistanceToBounds(view.eye, box) < view.nearFieldDistance) return true;
+    if (view.clearTopBand > 0.0f) {
+        // Wholly in front of the eye and wholly above the band's lower edge on the screen.
+        bool inBand = true;
+        for (int i = 0; i < 8 && inBand; ++i) {
+            const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z);
+            const Vec4 clip = view.viewProjection * Vec4(corner, 1.0f);
+            inBand = clip.w > 0.0f && clip.y / clip.w > 1.0f - 2.0f * view.clearTopBand;
+        }
+        if (inBand) return true;
+    }
     if (!view.hasFocus) return false;
     const Vec3 toFocus = view.focus - view.eye;
     const float length = glm::length(toFocus);

@@ -64,6 +64,7 @@ public:
         Vec3 focus{0.0f};
         float focusRadius = 0.0f;
         float focusClearance = 0.0f;
+        float clearTopBand = 0.0f;
     };
 
     // Whether a renderer marked clearsView with world bounds `box` is in the view's way.

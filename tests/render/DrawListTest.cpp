@@ -216,7 +216,8 @@ TEST_F(DrawListTest, LeavesOutWhatTheCameraCannotSeeOrTheFogHides) {
 }
 
 // Things marked to clear the view: the camera at the origin looks along +z at a rider 10 ahead;
-// near field 3, the line to the rider widened by 0.5 and kept clear up to 1.5 before it.
+// near field 3, the line to the rider widened by 0.5 and kept clear up to 1.5 before it, and
+// the top fifth of the view kept clear.
 TEST_F(DrawListTest, WhatWouldFillTheViewIsLeftOutNearTheLensAndBeforeTheFocus) {
     const struct {
         const char* where;
@@ -233,12 +234,14 @@ TEST_F(DrawListTest, WhatWouldFillTheViewIsLeftOutNearTheLensAndBeforeTheFocus) 
         {"at the focus", {0, 0, 9.6f}, true, true},
         {"beyond the focus", {0, 0, 14}, true, true},
         {"on the line, not marked", {0, 0, 5}, false, true},
+        {"wholly in the top band", {0, 5.2f, 10}, true, false},
+        {"reaching below the top band", {0, 3.6f, 10}, true, true},
     };
     for (const auto& c : cases) {
         MeshRenderer& r = Add(c.at, Coloured({1, 1, 1, 1}));
         r.clearsView = c.clearsView;
         list.Build({camera->transform().position(), camera->ProjectionMatrix() * camera->worldToCameraMatrix(),
-                    std::numeric_limits<float>::infinity(), 3.0f, true, Vec3(0, 0, 10), 0.5f, 1.5f});
+                    std::numeric_limits<float>::infinity(), 3.0f, true, Vec3(0, 0, 10), 0.5f, 1.5f, 0.2f});
         EXPECT_EQ(list.visibleCount(), c.drawn ? 1 : 0) << c.where;
         r.sceneObject().SetActive(false);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +91,15 @@ protected:
     }
 
     Color At(int x, int y) const { return renderer->GetPixel(x, y); }
-    Color Sky(float y) const {  // the gradient at pixel row y
-        return LerpUnclamped(settings->look.skyBottomColor, settings->look.skyTopColor, (y + 0.5f) / Size);
+    // The gradient at a pixel of a square frame `size` wide: by the height of the view ray over
+    // the horizon (the camera looks level), eased from the bottom colour at the horizon to the
+    // top colour well above it.
+    Color Sky(float x, float y, int size = Size) const {
+        const float k = std::tan(30.0f * Math::Deg2Rad);
+        const Vec3 ray = glm::normalize(Vec3(((x + 0.5f) / size * 2.0f - 1.0f) * k, ((y + 0.5f) / size * 2.0f - 1.0f) * k, 1.0f));
+        const float u = std::clamp((ray.y + 0.02f) / 0.77f, 0.0f, 1.0f);
+        const float t = u * u * (3.0f - 2.0f * u);
+        return LerpUnclamped(settings->look.skyBottomColor, settings->look.skyTopColor, t * (2.0f - t));
     }
 
     std::unique_ptr<OffscreenRenderer> renderer;
@@ -108,8 +117,8 @@ TEST_F(OffscreenRendererTest, LitBoxOverSkyGradient) {
     // The face toward the camera: red × (equator ambient 0.2 + light 0.5). Its back face would
     // get ambient only, so a winding or normal fault shows here.
     ExpectColor(At(Size / 2, Size / 2), {0.7f, 0, 0, 1}, "centre");
-    ExpectColor(At(0, Size - 1), Sky(Size - 1), "top-left corner");
-    ExpectColor(At(Size - 1, 0), Sky(0), "bottom-right corner");
+    ExpectColor(At(0, Size - 1), Sky(0, Size - 1), "top-left corner");
+    ExpectColor(At(Size - 1, 0), Sky(Size - 1, 0), "bottom-right corner");
 
     const std::filesystem::path shot = std::filesystem::current_path() / "offscreen_box.png";
     std::filesystem::remove(shot);
@@ -225,7 +234,7 @@ TEST_F(OffscreenRendererTest, FogCoversDistantSurfaces) {
     settings->look.fogEndDistance = 3.0f;  // wholly past the fog's end: not drawn at all
     ASSERT_TRUE(renderer->Render());
     EXPECT_EQ(renderer->lastDrawCount(), 0);
-    ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2), "left out");
+    ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2, Size / 2), "left out");
 
     settings->look.fogEndDistance = 9.0f;  // half way through the fog
     ASSERT_TRUE(renderer->Render());
@@ -233,7 +242,7 @@ TEST_F(OffscreenRendererTest, FogCoversDistantSurfaces) {
 
     quad.SetEnabled(false);
     ASSERT_TRUE(renderer->Render());
-    ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2), "a disabled renderer is not drawn");
+    ExpectColor(At(Size / 2, Size / 2), Sky(Size / 2, Size / 2), "a disabled renderer is not drawn");
 }
 
 TEST_F(OffscreenRendererTest, FogGoesByEachFragmentsDistanceFromTheEyeInEveryMode) {
@@ -281,8 +290,7 @@ TEST_F(OffscreenRendererTest, CameraRendersIntoItsTargetTextureForReadPixels) {
     capture.ReadPixels(0, 0, 16, 16, 0, 0);
     RenderTexture::SetActive(nullptr);
     ExpectColor(capture.GetPixel(8, 8), {1, 0, 0, 1}, "centre of the target");
-    ExpectColor(capture.GetPixel(0, 15), LerpUnclamped(Color(0, 1, 0, 1), Color(0, 0, 1, 1), 15.5f / 16),
-                "sky in the target's corner");
+    ExpectColor(capture.GetPixel(0, 15), Sky(0, 15, 16), "sky in the target's corner");
 }
 
 TEST_F(OffscreenRendererTest, NoCameraIsReportedOnceAndRendersNothing) {

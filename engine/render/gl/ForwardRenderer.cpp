@@ -153,6 +153,8 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         glClearColor(background.r, background.g, background.b, background.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    const Vec3 eye = camera.transform().position();
+    const Mat4 viewProjection = ViewProjection(camera, target);
     auto drawSky = [&] {
         if (!skyPending) return;
         skyPending = false;
@@ -163,6 +165,8 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         sky_->Use();
         sky_->Set("uSkyTop", look.skyTopColor);
         sky_->Set("uSkyBottom", look.skyBottomColor);
+        sky_->Set("uInverseViewProjection", glm::inverse(viewProjection));
+        sky_->Set("uEye", eye);
         glBindVertexArray(emptyVertexArray_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -170,10 +174,8 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         lastTriangleCount_ += 1;
     };
 
-    const Vec3 eye = camera.transform().position();
-    const Mat4 viewProjection = ViewProjection(camera, target);
     list_.Build({eye, viewProjection, look.FullFogDistance(), camera.nearFieldDistance, camera.hasFocus, camera.focus,
-                 camera.focusRadius, camera.focusClearance});
+                 camera.focusRadius, camera.focusClearance, camera.clearTopBand});
     if (list_.batches().empty()) {
         drawSky();
         glBindVertexArray(0);

@@ -116,23 +116,31 @@ void main() {
 )";
 
 const char* const skyVertex = R"(#version 300 es
-out float vHeight;
+out vec2 vNdc;
 void main() {
     // One triangle that covers the view.
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vHeight = corner.y;
-    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
+// By the height of the view ray over the horizon, not by the place on the screen: the bottom
+// colour lies along the horizon, where the fog meets the sky, and the top colour high
+// overhead, with an eased blend between them and no edge wherever the camera looks.
 const char* const skyFragment = R"(#version 300 es
 precision highp float;
-in float vHeight;
+in vec2 vNdc;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyBottom;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    fragColor = mix(uSkyBottom, uSkyTop, clamp(vHeight, 0.0, 1.0));
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - uEye);
+    float t = smoothstep(-0.02, 0.75, ray.y);
+    fragColor = mix(uSkyBottom, uSkyTop, t * (2.0 - t));
 }
 )";
 
