@@ -167,6 +167,7 @@ void BuildLevelCompleteScreen(LevelCompleteUi& screen, GameUi& ui, GameManager& 
     Transform& t = screen.transform();
     // Takes the presses while the results are up; the race is over by then.
     Stretched("Shade", t).sceneObject().AddComponent<Image>().color = Color(0.05f, 0.08f, 0.15f, 0.55f);
+    DriftingStripes(t);
     Image& card = Decoration("Card", t, Vec2(0.5f, 0.575f), Vec2(940.0f, 1180.0f), kPanel);
     Transform& c = card.transform();
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/art/Patterns.h"
 #include "content/meshes/Primitives.h"
 #include "content/scenes/Environments.h"
 #include "content/scenes/TutorialHandPicture.h"
@@ -32,6 +33,9 @@
 #include "game/race/JumpingPeople.h"
 #include "game/race/LevelManager.h"
 #include "game/race/Pillow.h"
+#include "game/track/SolidGradientShaderOffsetter.h"
+#include "game/track/TextureOffsetter.h"
+#include "game/track/Wind.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/TutorialHand.h"
 
@@ -159,6 +163,29 @@ Fog& BuildFog(const Environment& env) {
 }
 
 void BuildPillow(SceneObject& root);
+
+// A checkered strip over the front of the arch's top bar, running like a marquee.
+void BuildBanner(SceneObject& area) {
+    constexpr float kLeft = -2.2f, kRight = 8.2f, kBottom = 7.7f, kTop = 8.5f, kFront = 0.2f;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "FinishBanner";
+    mesh->SetVertices({{kFront, kBottom, kLeft}, {kFront, kTop, kLeft}, {kFront, kTop, kRight}, {kFront, kBottom, kRight}});
+    mesh->SetNormals({{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}});
+    // Squares as high as half the strip: two rows, and as many columns as fit.
+    const float columns = (kRight - kLeft) / ((kTop - kBottom) * 0.5f) * 0.5f;
+    mesh->SetUV({{0, 0}, {0, 1}, {columns, 1}, {columns, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    SceneObject& banner = SceneObject::Create("Banner", &area.transform());
+    MeshRenderer& r = banner.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    auto material = std::make_shared<Material>(ShaderKind::Unlit);
+    material->name = "FinishBanner";
+    material->mainTexture = Patterns::Checker();
+    material->cull = CullMode::Off;
+    r.SetSharedMaterial(material);
+    r.clearsView = true;
+    banner.AddComponent<TextureOffsetter>().direction = Vec2(0.5f, 0.0f);
+}
 void BuildSpectators(Transform& area);
 
 FinishLineTrigger& BuildFinishArea() {
@@ -185,6 +212,7 @@ FinishLineTrigger& BuildFinishArea() {
     archRenderer.mesh = b.Build("FinishArch");
     archRenderer.SetSharedMaterial(Lit(Color::White(), "FinishArch"));
     archRenderer.clearsView = true;  // never between the camera and the rider crossing the line
+    BuildBanner(area);
 
     // The run-out floor: multiplier segments end to end, 0.5 below the track's end. They are
     // shuffled every level, so every two of the colours differ clearly in hue and lightness,
@@ -348,12 +376,59 @@ Vec3 GridPosition(int row, int lane) {
     return Vec3(x, 0.45f, 2.0f * static_cast<float>(lane));
 }
 
+// A band of haze around the horizon, drawn with the sky's own gradient in a warmer tint: it
+// travels with the player (so it always stands at the horizon) and its gradient rises and sinks
+// slowly, so the sky is never a still picture.
+void BuildHorizonHaze(SceneObject& player) {
+    constexpr int kSides = 24;
+    constexpr float kRadius = 280.0f, kBelow = 30.0f, kAbove = 34.0f;
+    // Warm and swaying at the foot, the sky's own colour and still at the top (a sky surface's
+    // alpha weighs its sway): the band has no upper edge.
+    const Color foot(1.0f, 0.93f, 0.84f, 1.0f);
+    std::vector<Vec3> v;
+    std::vector<Color> c;
+    std::vector<std::uint32_t> t;
+    for (int i = 0; i <= kSides; ++i) {
+        const float a = 2.0f * Math::Pi * static_cast<float>(i) / kSides;
+        const Vec3 round(std::cos(a) * kRadius, 0.0f, std::sin(a) * kRadius);
+        v.push_back(round + Vec3(0, -kBelow, 0));
+        v.push_back(round + Vec3(0, kAbove, 0));
+        c.insert(c.end(), {foot, Color(1.0f, 1.0f, 1.0f, 0.0f)});
+    }
+    for (std::uint32_t i = 0; i < kSides; ++i) {
+        const std::uint32_t b = 2 * i;
+        t.insert(t.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "HorizonHaze";
+    mesh->SetVertices(std::move(v));
+    mesh->SetColors(std::move(c));
+    mesh->SetTriangles(std::move(t));
+    mesh->RecalculateNormals();
+
+    SceneObject& haze = SceneObject::Create("HorizonHaze");
+    haze.transform().SetPosition(player.transform().position());
+    MeshRenderer& r = haze.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    auto material = std::make_shared<Material>(ShaderKind::Sky);
+    material->name = "HorizonHaze";
+    material->cull = CullMode::Off;
+    material->SetFloat("_Position", 0.0f);
+    r.SetSharedMaterial(material);
+    haze.AddComponent<Wind>().follow = &player;
+    SolidGradientShaderOffsetter& sway = haze.AddComponent<SolidGradientShaderOffsetter>();
+    sway.r = &r;
+    sway.offset = 0.05f;
+    sway.timeMultiplier = 0.35f;
+}
+
 void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     const int playerLane = 1;
     SceneObject& player = Instantiate(RiderTemplate::Player(), GridPosition(0, playerLane));
     Avatar& playerAvatar = *player.GetComponent<Avatar>();
     playerAvatar.DepthIdex = playerLane;
     level.playerAvatar = &playerAvatar;
+    BuildHorizonHaze(player);
 
     const int frontLanes[] = {0, 2, 3};
     for (int i = 0; i < kBotPool; ++i) {

@@ -93,6 +93,7 @@ SkinColorButton& BuildSwatch(SkinColorUi& screen, Transform& grid, int index) {
 void BuildSkinColorScreen(SkinColorUi& screen, GameUi& ui) {
     screen.gameUi = &ui;
     Transform& t = screen.transform();
+    DriftingStripes(t);
     Label("Title", t, Vec2(0.5f, 0.84f), Vec2(1000, 180), "COLORS", 120.0f, kInk);
     // The card takes presses between the swatches, so a near miss does not start the race.
     Image& card = Panel("Card", t, Vec2(0.5f, 0.52f), Vec2(1000, 900), kPanel);

@@ -1,10 +1,13 @@
 #include "content/ui/UiBuilder.h"
 
+#include "content/art/Patterns.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/track/TextureRawImageOffsetter.h"
 #include "game/ui/CustomButton.h"
 
 namespace UiBuilder {
@@ -63,6 +66,17 @@ Button& FaceButton(const std::string& name, Transform& parent, Vec2 anchor, Vec2
     button.onPointerUp.Subscribe(&look, &CustomButton::Up);
     if (onClick) button.onClick.Subscribe(&button, std::move(onClick));
     return button;
+}
+
+void DriftingStripes(Transform& parent) {
+    Patterns::Register();
+    RectTransform& rect = Stretched("DriftingStripes", parent);
+    RawImage& image = rect.sceneObject().AddComponent<RawImage>();
+    image.textureName = Patterns::kStripes;
+    image.raycastTarget = false;
+    // A stripe every quarter of the screen's width, whatever its height.
+    image.uvRect = Rect(0.0f, 0.0f, 4.0f, 7.0f);
+    rect.sceneObject().AddComponent<TextureRawImageOffsetter>().direction = Vec2(0.05f, 0.02f);
 }
 
 }  // namespace UiBuilder

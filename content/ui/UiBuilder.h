@@ -27,6 +27,10 @@ Image& Panel(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size,
 Text& Label(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size, const std::string& text,
             float fontSize, Color color = Color::White());
 
+// A full-screen layer of soft stripes drifting slowly: the screen's moving background. Takes no
+// presses.
+void DriftingStripes(Transform& parent);
+
 // A button drawn as a top face over a bottom face (the top sinks while pressed), with a caption.
 // `onClick` runs on a click; the button takes the press, so nothing behind it gets it.
 Button& FaceButton(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size, const std::string& caption,

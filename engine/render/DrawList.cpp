@@ -23,7 +23,8 @@ bool LessUv(Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
 bool SameState(const Material& a, CullMode cullA, const Material& b, CullMode cullB) {
     return a.shader == b.shader && a.mainTexture == b.mainTexture && a.mainTextureScale == b.mainTextureScale &&
            a.mainTextureOffset == b.mainTextureOffset && a.transparent == b.transparent &&
-           a.renderQueue == b.renderQueue && cullA == cullB;
+           a.renderQueue == b.renderQueue && cullA == cullB &&
+           (a.shader != ShaderKind::Sky || a.GetFloat("_Position") == b.GetFloat("_Position"));
 }
 
 // Whether the segment from a to b passes through the box (slabs).

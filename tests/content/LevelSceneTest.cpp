@@ -37,6 +37,13 @@
 #include "game/ui/TutorialTrigger.h"
 #include "game/ui/TutorialUi.h"
 #include "game/util/EventDispatcher.h"
+#include "game/ui/LevelCompleteUi.h"
+#include "game/ui/SkinColorUi.h"
+#include "game/track/SolidGradientShaderOffsetter.h"
+#include "game/track/TextureOffsetter.h"
+#include "game/track/TextureRawImageOffsetter.h"
+#include "game/track/Wind.h"
+#include "engine/ui/RawImage.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -245,6 +252,51 @@ TEST_F(LevelSceneTest, TheRiderWaitsThenRidesAndPaintsAheadOfItself) {
                 player.PaintScore(), player.transform().position().y, player.transform().position().z);
     EXPECT_GT(player.Speed(), 12.0f);
     EXPECT_GT(player.PaintScore(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+SceneObject* Find(Engine& engine, const std::string& name) {
+    for (SceneObject* o : engine.objects())
+        if (o && o->name() == name && !o->IsBeingDestroyed()) return o;
+    return nullptr;
+}
+
+// The moving decoration of a level and of the screens around it: the horizon's haze keeps its
+// place around the player and sways, the finish banner runs, and the results' and colours'
+// backgrounds drift, all with game time.
+TEST_F(LevelSceneTest, TheDecorationMovesWithTheRaceAndTheClock) {
+    LevelManager& level = StartAt(3);
+    SceneObject* haze = Find(engine, "HorizonHaze");
+    SceneObject* banner = Find(engine, "Banner");
+    ASSERT_TRUE(haze && banner);
+    ASSERT_TRUE(haze->GetComponent<Wind>() && haze->GetComponent<SolidGradientShaderOffsetter>());
+    ASSERT_TRUE(banner->GetComponent<TextureOffsetter>());
+    const Vec3 hazeFromPlayer = haze->transform().position() - level.playerAvatar->transform().position();
+    const float sway = haze->GetComponent<MeshRenderer>()->material().GetFloat("_Position");
+    const Vec2 run = banner->GetComponent<MeshRenderer>()->material().mainTextureOffset;
+
+    Press();
+    Frames(120);
+    const Vec3 player = level.playerAvatar->transform().position();
+    EXPECT_GT(player.x, 10.0f) << "the player rode off";
+    EXPECT_NEAR(glm::length(haze->transform().position() - player - hazeFromPlayer), 0.0f, 1e-3f) << "the haze came along";
+    EXPECT_NE(haze->GetComponent<MeshRenderer>()->material().GetFloat("_Position"), sway) << "the haze sways";
+    EXPECT_NE(banner->GetComponent<MeshRenderer>()->material().mainTextureOffset, run) << "the banner runs";
+
+    std::vector<const RawImage*> backgrounds;
+    for (SceneObject* o : engine.objects())
+        if (o && o->name() == "DriftingStripes" && o->GetComponent<TextureRawImageOffsetter>())
+            backgrounds.push_back(o->GetComponent<RawImage>());
+    ASSERT_EQ(backgrounds.size(), 2u) << "the results and the colours";
+    const Rect before = backgrounds[0]->uvRect;
+    GameManager::Instance->gameUi->skinColorUi->Show(true);
+    GameManager::Instance->gameUi->levelCompleteUi->Show(true);
+    Frames(30);
+    EXPECT_NE(backgrounds[0]->uvRect.x, before.x) << "the stripes drift";
+    EXPECT_EQ(backgrounds[0]->uvRect.width, before.width);
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ void ForwardRenderer::Draw(const DrawBatch& batch) {
     ShaderProgram* program = ProgramFor(material);
     if (!program) return;
     if (material.mainTexture) program->Set("uUVTransform", Vec4(material.mainTextureScale, material.mainTextureOffset));
+    if (material.shader == ShaderKind::Sky) program->Set("uGradientShift", material.GetFloat("_Position"));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resources_.Prepare(material.mainTexture.get()));
     SetCulling(batch.cull);

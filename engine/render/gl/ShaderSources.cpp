@@ -49,7 +49,7 @@ void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
 #if MODE == 3
     vFromEye = world.xyz - uCameraPosition;
-    vBase = aTint;  // the gradient takes the material's colour only
+    vBase = aColor * aTint;  // the gradient takes the material's and the vertices' colours
 #else
     vBase = aColor * aTint;
 #endif
@@ -80,12 +80,17 @@ uniform vec3 uFogParams;        // linear: end / span and 1 / span; exponential:
 uniform vec4 uFogScreen;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyBottom;
+uniform float uGradientShift;   // sky surfaces: the material's "_Position", lifting the gradient
 out vec4 fragColor;
 
 void main() {
 #if MODE == 3
+    // The background sky's gradient (its own shader), lifted by the shift as far as the alpha
+    // says: a sky surface is opaque, so its alpha weighs the shift instead, and a surface whose
+    // edge has alpha 0 meets the background sky there without a seam.
     float up = vFromEye.y * inversesqrt(dot(vFromEye, vFromEye));
-    fragColor = mix(uSkyBottom, uSkyTop, clamp(up * 0.5 + 0.5, 0.0, 1.0)) * vBase;
+    float t = smoothstep(-0.02, 0.75, up + uGradientShift * vBase.a);
+    fragColor = vec4(mix(uSkyBottom, uSkyTop, t * (2.0 - t)).rgb * vBase.rgb, 1.0);
 #else
     vec4 base = vBase;
 #if TEXTURED && MODE == 2
@@ -116,12 +121,14 @@ void main() {
 )";
 
 const char* const skyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;  // the far plane's point, homogeneous: linear across the screen, as w is 1 here
 void main() {
     // One triangle that covers the view.
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vFar = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
@@ -130,16 +137,14 @@ void main() {
 // overhead, with an eased blend between them and no edge wherever the camera looks.
 const char* const skyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
+in vec4 vFar;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyBottom;
-uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - uEye);
-    float t = smoothstep(-0.02, 0.75, ray.y);
+    vec3 ray = vFar.xyz / vFar.w - uEye;
+    float t = smoothstep(-0.02, 0.75, ray.y * inversesqrt(dot(ray, ray)));
     fragColor = mix(uSkyBottom, uSkyTop, t * (2.0 - t));
 }
 )";
