@@ -18,6 +18,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -277,6 +278,7 @@ FinishLineTrigger& BuildFinishArea() {
         Outline& edge = label.AddComponent<Outline>();
         edge.effectColor = Color(0.13f, 0.19f, 0.29f, 0.9f);
         edge.effectDistance = Vec2(0.12f, -0.12f);
+        label.AddComponent<CanvasGroup>().blocksRaycasts = false;  // the label layout shows it ahead of the player
         finish.finishLineTexts.push_back(&text);
     }
 
@@ -451,6 +453,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     camera.fieldOfView = 60.0f;
     camera.farClipPlane = 600.0f;
     camera.nearFieldDistance = 5.5f;
+    camera.focusRadius = 0.9f;  // around the focus line: the rider's body up to its label
     camera.clearTopBand = 0.2f;  // the HUD's band: a bot flying through it is left out
     GameCamera& gameCamera = camObject.AddComponent<GameCamera>();
     gameCamera.cam = &camera;
@@ -462,6 +465,8 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
     RiderLabelLayout& labels = SceneObject::Create("RiderLabels").AddComponent<RiderLabelLayout>();
     labels.cam = &camera;
     labels.level = &level;
+    for (const Ref<Text>& text : finish.finishLineTexts)
+        if (text) labels.groundLabels.push_back(text->sceneObject().GetComponent<CanvasGroup>());
 }
 
 // The tutorial's hand shows the press from the moment the level is up until the player crosses

@@ -46,11 +46,12 @@ void GameCamera::Follow(float dt) {
 }
 
 void GameCamera::Aim() {
-    // Whatever would come between the lens and the rider it follows is left out of the picture.
+    // Whatever would come between the lens and the rider it follows, its label above it
+    // included, is left out of the picture.
     if (cam) {
         const SceneObject* subject = avatar ? &avatar->sceneObject() : lookTarget.Get();
         cam->hasFocus = subject != nullptr;
-        if (subject) cam->focus = subject->transform().position();
+        if (subject) cam->focus = subject->transform().position() + Vec3(0.0f, kFocusHeight, 0.0f);
     }
     if (!lookTarget) return;
     transform().LookAt(lookTarget->transform().position() + lookOffset, Vec3(0, 1, 0));

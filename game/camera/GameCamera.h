@@ -13,6 +13,8 @@ class Transform;
 class GameCamera final : public Component {
 public:
     static constexpr float kLookGlideSeconds = 0.2f;
+    // The camera's focus stands this high over the rider: between its body and its label.
+    static constexpr float kFocusHeight = 0.8f;
 
     Ref<Camera> cam;
     float moveEaseSpeed = 1.0f;  // per second, smoothing of the speed fraction

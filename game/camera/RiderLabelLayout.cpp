@@ -129,4 +129,25 @@ void RiderLabelLayout::LateUpdate() {
         }
         placed_.push_back({e.rider, rect, target > 0.0f});
     }
+    const Placed* player = placed_.empty() || !placed_.front().rider->isPlayer ? nullptr : &placed_.front();
+    const float playerDepth = player && !entries.empty() ? entries.front().depth : -1e30f;
+    LayOutGroundLabels(camera, playerDepth, player ? &player->rect : nullptr);
+}
+
+void RiderLabelLayout::LayOutGroundLabels(const Camera& camera, float playerDepth, const Rect* playerRect) {
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    for (const Ref<CanvasGroup>& group : groundLabels) {
+        if (!group) continue;
+        const Transform& t = group->transform();
+        const float depth = glm::dot(t.position() - eye, forward);
+        bool show = depth > playerDepth + groundLabelLead;
+        if (show && playerRect) {
+            const RectTransform* rect = group->sceneObject().GetComponent<RectTransform>();
+            const Vec2 size = rect ? rect->size() : Vec2(0.0f);
+            const Rect box{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+            show = !Overlap(ScreenRect(camera, t.position(), std::abs(t.lossyScale().y), box), *playerRect, margin);
+        }
+        group->SetAlpha(show ? std::min(1.0f, group->alpha() + showSpeed * Time::deltaTime()) : 0.0f);
+    }
 }

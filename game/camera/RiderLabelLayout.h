@@ -4,7 +4,8 @@
 // nears the camera, and is hidden while it is behind the camera, off the screen's edges, in the
 // band the HUD covers, or over a label already placed: the player's first, then the nearer
 // riders' first. The player's label is always shown, drawn above the others by its canvas's
-// sorting order. Runs after the riders' per-frame step, once per frame.
+// sorting order. Labels on the ground (the finish multipliers) show only ahead of the player
+// and never over the player's label. Runs after the riders' per-frame step, once per frame.
 #include <cstddef>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class Avatar;
 class Camera;
+class CanvasGroup;
 class LevelManager;
 class SceneObject;
 
@@ -30,6 +32,10 @@ public:
     float hudBand = 0.2f;              // top fraction of the screen kept clear for the HUD
     float margin = 6.0f;               // pixels between two labels
     float showSpeed = 5.0f;            // opacity per second while a label comes back
+    // Ground labels, each a world-space canvas with its opacity group, and how far ahead of
+    // the player (in depth) one must stand to show.
+    std::vector<Ref<CanvasGroup>> groundLabels;
+    float groundLabelLead = 2.0f;
 
     // What a label covers on the screen, in pixels from the bottom-left; empty when its rider
     // is behind the camera. `box` is the label's content in canvas units around its centre.
@@ -45,6 +51,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    void LayOutGroundLabels(const Camera& camera, float playerDepth, const Rect* playerRect);
+
     struct Placed {
         const Avatar* rider;
         Rect rect;

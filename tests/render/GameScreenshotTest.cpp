@@ -31,6 +31,8 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelLoader.h"
+#include "game/race/FinishLineTrigger.h"
+#include "game/race/Pillow.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/GameUi.h"
@@ -357,6 +359,37 @@ TEST_F(GameScreenshotTest, TheColourScreenShowsTheWholePaletteWithLockedSlots) {
 TEST_F(GameScreenshotTest, ResultsScreenShowsTheResultLines) {
     LevelManager* level = StartRace(1);
     ASSERT_NE(level, nullptr);
+    // Past the line, gliding over the multipliers: the player's label stands clear of the
+    // multipliers' labels and of its pillow's readout.
+    const Avatar& player = *level->playerAvatar;
+    ASSERT_TRUE(StepUntil([&] { return player.FinishedRace(); }, 90.0f)) << "the player never crossed the line";
+    StepUntil([] { return false; }, 0.8f);
+    Shoot("game_level1_finish.png");
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Rect label = LabelOnFrame(player, *camera);
+    ASSERT_GT(label.width, 0.0f) << "the player's label over the run-out";
+    std::vector<const Text*> others;
+    for (const Ref<Text>& text : level->finishLine->finishLineTexts) others.push_back(text.Get());
+    if (level->finishLine->playerPillow) others.push_back(level->finishLine->playerPillow->distanceText.Get());
+    Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    int shown = 0;
+    for (const Text* text : others) {
+        if (!text || !text->sceneObject().activeInHierarchy() || CanvasGroup::AlphaOf(text->sceneObject()) < 0.05f) continue;
+        TextLayoutResult glyphs;
+        TextLayout::Layout(*text, text->rectTransform()->rect(), *font, 1.0f, glyphs);
+        const Canvas* canvas = Canvas::Of(text->sceneObject());
+        const Vec2 at = text->rectTransform()->anchoredPosition();
+        const Rect box{glyphs.bounds.x + at.x, glyphs.bounds.y + at.y, glyphs.bounds.width, glyphs.bounds.height};
+        const Rect r = RiderLabelLayout::ScreenRect(*camera, canvas->transform().position(),
+                                                    std::abs(canvas->transform().lossyScale().y), box);
+        if (r.width <= 0.0f) continue;
+        ++shown;
+        EXPECT_FALSE(Intersect(r, label)) << "'" << text->text() << "' over the player's label";
+    }
+    EXPECT_GE(shown, 2) << "the readout and a multiplier ahead are in view";
+
     const GameUi* ui = GameManager::Instance->gameUi.Get();
     ASSERT_TRUE(ui && ui->levelCompleteUi);
     const LevelCompleteUi& results = *ui->levelCompleteUi;
