@@ -74,6 +74,8 @@ class ScreenLayoutTest : public EngineTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+        // Past the tutorial, whose lessons stop the clock the results count on.
+        KeyValueStore::Instance().SetInt("CurrentLevel", 3);
         engine.input().SetScreenSize(Vec2(GetParam().width, GetParam().height));
         Content::Register(engine);
         engine.scenes().LoadScene("Main");
@@ -192,7 +194,6 @@ TEST_P(ScreenLayoutTest, TheResultsReadWithAMedalWithoutOneAndWithAnUnlock) {
     PlayResults(17, 150000, 5.0f);
     ExpectReadable(ui->levelCompleteUi->sceneObject(), "results, 17th");
     ui->levelCompleteUi->Show(false);
-    KeyValueStore::Instance();
     PlayResults(4, 17000, 1.5f);
     ASSERT_TRUE(ui->levelCompleteUi->newSkinColor->sceneObject().activeSelf()) << "a colour was unlocked";
     ExpectReadable(ui->levelCompleteUi->sceneObject(), "results, unlock");
