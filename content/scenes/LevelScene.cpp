@@ -34,6 +34,7 @@
 #include "game/race/Pillow.h"
 #include "game/rider/Avatar.h"
 #include "game/ui/TutorialHand.h"
+#include "game/rider/RiderRespawn.h"
 
 namespace LevelScene {
 namespace {
@@ -314,9 +315,15 @@ Vec3 GridPosition(int row, int lane) {
     return Vec3(x, 0.45f, 2.0f * static_cast<float>(lane));
 }
 
-void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
+// A rider that sinks below the fog has left the track and is brought back.
+void WatchFog(SceneObject& rider, Fog& fog) {
+    if (RiderRespawn* respawn = rider.GetComponent<RiderRespawn>()) respawn->fog = &fog;
+}
+
+void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     const int playerLane = 1;
     SceneObject& player = Instantiate(RiderTemplate::Player(), GridPosition(0, playerLane));
+    WatchFog(player, fog);
     Avatar& playerAvatar = *player.GetComponent<Avatar>();
     playerAvatar.DepthIdex = playerLane;
     level.playerAvatar = &playerAvatar;
@@ -326,6 +333,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
         const int row = i < 3 ? 0 : 1 + (i - 3) / 4;
         const int lane = i < 3 ? frontLanes[i] : (i - 3) % 4;
         SceneObject& rider = Instantiate(RiderTemplate::Bot(), GridPosition(row, lane));
+        WatchFog(rider, fog);
         Avatar& avatar = *rider.GetComponent<Avatar>();
         avatar.DepthIdex = lane;
         Bot& bot = rider.AddComponent<Bot>();
@@ -390,7 +398,7 @@ void Build(int sceneNumber) {
     LevelManager& level = director.AddComponent<LevelManager>();
     level.LevelNumber = sceneNumber;
     level.levelLoader = &loader;
-    BuildRace(level, finish);
+    BuildRace(level, finish, fog);
     // The level races the game's current level; level 0 is the tutorial.
     const bool tutorial = GameManager::Instance != nullptr && GameManager::Instance->LevelProgress == 0;
     TutorialHand* hand = tutorial ? &BuildTutorialHand(level.cam->sceneObject()) : nullptr;

@@ -9,6 +9,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/AudioManager.h"
@@ -175,4 +176,16 @@ void Avatar::Update() {
     body->SetAngularDrag(drag);
 
     visual.SetPosition(physicsTransform->position());
+}
+
+void Avatar::PutBack(Vec3 position, Vec3 velocity, Vec3 up) {
+    Tweens::Kill(*physicsTransform);  // a split's sideways move must not carry it off again
+    body->SetPosition(position);
+    body->SetVelocity(velocity);
+    body->SetAngularVelocity(Vec3(0.0f));
+    Transform& visual = transform();
+    visual.SetPosition(position);
+    visual.SetUp(up);
+    previousPaintPosition = position + kPaintOffset * visual.right();
+    canJump = false;  // armed again by the landing
 }

@@ -28,10 +28,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
+#include "engine/physics/RigidBody.h"
+#include "game/level/Fog.h"
 #include "game/level/LevelLoader.h"
 #include "game/paint/TubePainter.h"
+#include "game/race/Bot.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
+#include "game/rider/RiderRespawn.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/TutorialTrigger.h"
@@ -245,6 +249,47 @@ TEST_F(LevelSceneTest, TheRiderWaitsThenRidesAndPaintsAheadOfItself) {
                 player.PaintScore(), player.transform().position().y, player.transform().position().z);
     EXPECT_GT(player.Speed(), 12.0f);
     EXPECT_GT(player.PaintScore(), 100);
+}
+
+// A rider shoved off the track is back on it a moment later, close to where it left, in its own
+// lane and sliding down the track, and rides on from there.
+TEST_F(LevelSceneTest, ARiderPushedOffTheTrackComesBackOnIt) {
+    const struct {
+        const char* how;
+        bool belowFog;  // otherwise pushed through the floor, to just under its lane
+    } cases[] = {{"under its lane", false}, {"below the fog", true}};
+    LevelManager& level = StartAt(1);
+    Press();
+    Seconds(2.0f);
+    ASSERT_GE(level.bots.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.how);
+        Avatar& rider = *level.bots[i]->avatar;
+        RiderRespawn& respawn = *rider.GetComponent<RiderRespawn>();
+        RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+        for (int i = 0; i < 120 && !rider.TouchingFloor(); ++i) Frames(1);  // bots hop now and then
+        ASSERT_TRUE(rider.TouchingFloor());
+        const Vec3 left = body.position();
+        const float fogY = level.levelLoader->fog->transform().position().y;
+        body.SetPosition(c.belowFog ? Vec3(left.x, fogY - 1.0f, left.z) : left - Vec3(0.0f, 3.0f, 0.0f));
+
+        float waited = 0.0f;
+        for (; waited < 2.0f && respawn.RespawnCount() == 0; waited += 1.0f / 60.0f) Frames(1);
+        ASSERT_EQ(respawn.RespawnCount(), 1) << "still falling at y " << body.position().y;
+        EXPECT_LT(waited, 1.0f);
+        const Vec3 back = body.position();
+        EXPECT_GT(back.x, left.x) << "put back ahead of where it left";
+        EXPECT_LT(back.x, left.x + 15.0f + waited * 25.0f);
+        EXPECT_NEAR(back.z, left.z, 1e-3f) << "in its own lane";
+        EXPECT_NEAR(back.y, left.y, 3.0f);
+        EXPECT_GT(body.velocity().x, 8.0f) << "sliding down the track";
+
+        Seconds(0.5f);
+        EXPECT_TRUE(rider.TouchingFloor());
+        EXPECT_GT(body.position().x, back.x + 4.0f) << "rides on";
+        EXPECT_EQ(respawn.RespawnCount(), 1);
+    }
 }
 
 }  // namespace
