@@ -46,6 +46,7 @@ constexpr float kMultipliers[] = {1.0f, 1.5f, 2.0f, 3.0f, 5.0f};
 constexpr float kSegmentLength = 12.0f;
 constexpr float kRunOutWidth = 10.0f;
 constexpr float kRunOutLength = 160.0f;
+constexpr float kFinishLineTop = 1000.0f;  // above the end of the track
 
 std::shared_ptr<Material> Lit(Color color, const char* name) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
@@ -131,13 +132,15 @@ void BuildSpectators(Transform& area);
 FinishLineTrigger& BuildFinishArea() {
     SceneObject& area = SceneObject::Create("FinishArea");
     FinishLineTrigger& finish = area.AddComponent<FinishLineTrigger>();
-    // The line itself: a trigger across every lane at the end of the track, deep and tall
-    // enough that no rider, however fast or high, passes it between two steps.
+    // The line itself: a trigger across every lane at the end of the track, deep enough that no
+    // rider passes it between two steps, and a column up into the sky, so that one flying high
+    // off a turbo ride or a hump still crosses it (climbing above it would take 140 units/s
+    // straight up).
     area.SetLayer(kIgnoreRaycastLayer);
     BoxCollider& line = area.AddComponent<BoxCollider>();
     line.SetIsTrigger(true);
-    line.SetCenter(Vec3(2.0f, 15.0f, 3.0f));
-    line.SetSize(Vec3(4.0f, 40.0f, kRunOutWidth));
+    line.SetCenter(Vec3(2.0f, kFinishLineTop * 0.5f - 2.5f, 3.0f));
+    line.SetSize(Vec3(4.0f, kFinishLineTop + 5.0f, kRunOutWidth));
 
     SceneObject& arch = SceneObject::Create("Arch", &area.transform());
     MeshBuilder b;

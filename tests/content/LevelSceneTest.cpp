@@ -32,6 +32,7 @@
 #include "game/level/Fog.h"
 #include "game/level/LevelLoader.h"
 #include "game/paint/TubePainter.h"
+#include "game/race/FinishLineTrigger.h"
 #include "game/race/Bot.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
@@ -290,6 +291,25 @@ TEST_F(LevelSceneTest, ARiderPushedOffTheTrackComesBackOnIt) {
         EXPECT_GT(body.position().x, back.x + 4.0f) << "rides on";
         EXPECT_EQ(respawn.RespawnCount(), 1);
     }
+}
+
+// However high a rider flies over the end of the track, it crosses the finish line.
+TEST_F(LevelSceneTest, ARiderLaunchedOverTheFinishStillCrossesIt) {
+    const float heights[] = {2.0f, 60.0f, 400.0f};  // above the end of the track
+    LevelManager& level = StartAt(1);
+    Press();
+    Frames(10);
+    ASSERT_GE(level.bots.size(), std::size(heights));
+    const Vec3 line = level.finishLine->transform().position();
+    for (std::size_t i = 0; i < std::size(heights); ++i) {
+        Avatar& rider = *level.bots[i]->avatar;
+        RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+        body.SetPosition(Vec3(line.x - 6.0f, line.y + heights[i], body.position().z));
+        body.SetVelocity(Vec3(30.0f, 0.0f, 0.0f));
+    }
+    Seconds(1.0f);
+    for (std::size_t i = 0; i < std::size(heights); ++i)
+        EXPECT_TRUE(level.bots[i]->avatar->FinishedRace()) << heights[i] << " above the line";
 }
 
 }  // namespace
