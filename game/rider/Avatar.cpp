@@ -22,6 +22,9 @@ namespace {
 
 constexpr float kFloorCastRadius = 0.3f;
 constexpr float kFloorCastDistance = 1.0f;
+// The sweep starts this far back up: a rider on the floor already touches it where the cast
+// begins, and a sweep that starts touching learns no surface normal.
+constexpr float kFloorCastBackoff = 0.5f;
 constexpr float kPaintOffset = 0.25f;        // along the rider's right
 constexpr float kJumpGrace = 0.2f;           // seconds off the floor in which a release still jumps
 constexpr float kLandingDelay = 0.1f;        // seconds after a jump before a landing re-arms it
@@ -86,8 +89,9 @@ void Avatar::Update() {
 
     // The visual root sits where the physics object was at the end of the previous frame.
     const Vec3 origin = visual.position();
-    const auto hit =
-        PhysicsWorld::Get().SphereCast(origin, kFloorCastRadius, -visual.up(), kFloorCastDistance, floorLayerMask);
+    const Vec3 down = -visual.up();
+    const auto hit = PhysicsWorld::Get().SphereCast(origin - down * kFloorCastBackoff, kFloorCastRadius, down,
+                                                    kFloorCastBackoff + kFloorCastDistance, floorLayerMask);
     const bool hitCounts =
         hit && hit->collider != nullptr && &hit->collider->sceneObject() != &physicsTransform->sceneObject();
 
