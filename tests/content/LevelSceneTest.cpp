@@ -108,6 +108,24 @@ protected:
     static TutorialHand* HandOf(const LevelManager& level) {
         return level.cam->sceneObject().GetComponentInChildren<TutorialHand>(true);
     }
+
+    void ExpectEveryRiderToRestOnTheGrid(int levelNumber) {
+        LevelManager& level = StartAt(levelNumber);
+        Seconds(1.0f);  // settled and landed
+        std::vector<Vec3> settled;
+        for (const Avatar* rider : level.avatars) settled.push_back(rider->physicsTransform->position());
+        const int painted = level.playerAvatar->PaintScore();
+        EXPECT_LE(painted, 5) << "only where it landed";
+
+        Seconds(300.0f);
+        EXPECT_FALSE(level.raceStarted);
+        for (std::size_t i = 0; i < settled.size(); ++i) {
+            const Vec3 now = level.avatars[i]->physicsTransform->position();
+            EXPECT_LT(glm::length(now - settled[i]), 0.03f) << "rider " << i << " moved from x " << settled[i].x;
+            EXPECT_TRUE(level.avatars[i]->TouchingFloor()) << "rider " << i;
+        }
+        EXPECT_EQ(level.playerAvatar->PaintScore(), painted);
+    }
 };
 
 // The lessons of the shipped tutorial in the order its pieces come.
@@ -310,6 +328,16 @@ TEST_F(LevelSceneTest, ARiderLaunchedOverTheFinishStillCrossesIt) {
     Seconds(1.0f);
     for (std::size_t i = 0; i < std::size(heights); ++i)
         EXPECT_TRUE(level.bots[i]->avatar->FinishedRace()) << heights[i] << " above the line";
+}
+
+// Left on the main menu for five minutes, every rider stays where it settled on the start grid,
+// and nothing more is painted: in a four-rider race and in a crowd race's five rows.
+TEST_F(LevelSceneTest, EveryRiderRestsOnTheGridWhileTheMenuWaits) {
+    ExpectEveryRiderToRestOnTheGrid(1);
+}
+
+TEST_F(LevelSceneTest, EveryRiderOfACrowdRestsOnTheGridWhileTheMenuWaits) {
+    ExpectEveryRiderToRestOnTheGrid(6);
 }
 
 }  // namespace
