@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/scene/SceneManager.h"
@@ -277,6 +278,7 @@ TEST_F(LevelSceneTest, ARiderPushedOffTheTrackComesBackOnIt) {
         const char* how;
         bool belowFog;  // otherwise pushed through the floor, to just under its lane
     } cases[] = {{"under its lane", false}, {"below the fog", true}};
+    Random::InitState(1);  // the same race whichever tests ran before
     LevelManager& level = StartAt(1);
     Press();
     Seconds(2.0f);
@@ -287,7 +289,7 @@ TEST_F(LevelSceneTest, ARiderPushedOffTheTrackComesBackOnIt) {
         Avatar& rider = *level.bots[i]->avatar;
         RiderRespawn& respawn = *rider.GetComponent<RiderRespawn>();
         RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
-        for (int i = 0; i < 120 && !rider.TouchingFloor(); ++i) Frames(1);  // bots hop now and then
+        for (int i = 0; i < 600 && !rider.TouchingFloor(); ++i) Frames(1);  // bots hop now and then
         ASSERT_TRUE(rider.TouchingFloor());
         const Vec3 left = body.position();
         const float fogY = level.levelLoader->fog->transform().position().y;

@@ -12,9 +12,11 @@
 #include "app/RaceLog.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
@@ -30,6 +32,10 @@ namespace {
 class RaceLogTest : public EngineTest {
 protected:
     void SetUp() override {
+        // The game's analytics log goes beside the test, not into the home folder.
+        previousDataDir = Paths::DataDir();
+        Paths::SetDataDir(std::filesystem::current_path() / "race_log_data");
+        ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
         KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
         Clock::SetMode(Clock::Mode::Simulated);
         engine.input().SetScreenSize(Vec2(540, 960));
@@ -40,6 +46,7 @@ protected:
     void TearDown() override {
         KeyValueStore::SetInstance(nullptr);
         TemplateRegistry::Clear();
+        Paths::SetDataDir(previousDataDir);
     }
 
     void Step(int frames) {
@@ -60,12 +67,14 @@ protected:
 
     const std::filesystem::path path = std::filesystem::current_path() / "race_log_test.jsonl";
     RaceLog log;
+    std::filesystem::path previousDataDir;
 };
 
 // A bot pushed off the track gets one line, with its index among the riders (the player first,
 // then the racing bots in pool order) and where it was put back.
 TEST_F(RaceLogTest, ARespawnIsWrittenWithTheRiderAndWhereItCameBack) {
     KeyValueStore::Instance().SetInt("CurrentLevel", 1);
+    Random::InitState(1);
     engine.scenes().LoadScene("Main");
     Step(3);
     LevelManager* level = LevelManager::Instance;
@@ -79,6 +88,8 @@ TEST_F(RaceLogTest, ARespawnIsWrittenWithTheRiderAndWhereItCameBack) {
     ASSERT_GE(level->bots.size(), 2u);
     Avatar& rider = *level->bots[1]->avatar;
     RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+    for (int i = 0; i < 600 && !rider.TouchingFloor(); ++i) Step(1);  // bots hop now and then
+    ASSERT_TRUE(rider.TouchingFloor());
     body.SetPosition(body.position() - Vec3(0.0f, 3.0f, 0.0f));
     Step(90);
 

@@ -2,6 +2,7 @@
 // seconds it was given, then starts the race with its press.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/RobotPlayer.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/Paths.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "game/race/LevelManager.h"
@@ -20,6 +22,10 @@
 namespace {
 
 TEST(RobotPlayerWait, TheRaceStartsOnlyAfterTheMenuWasUpForTheWait) {
+    // The game's analytics log goes beside the test, not into the home folder.
+    const std::filesystem::path previousDataDir = Paths::DataDir();
+    Paths::SetDataDir(std::filesystem::current_path() / "robot_player_wait_data");
+    ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
     for (const double wait : {0.0, 2.5}) {
         Engine engine;
         KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
@@ -48,6 +54,7 @@ TEST(RobotPlayerWait, TheRaceStartsOnlyAfterTheMenuWasUpForTheWait) {
         KeyValueStore::SetInstance(nullptr);
         TemplateRegistry::Clear();
     }
+    Paths::SetDataDir(previousDataDir);
 }
 
 }  // namespace
