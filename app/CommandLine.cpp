@@ -16,8 +16,8 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* UsageText() {
     return "usage: tubeslide [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--frames N]\n"
            "                 [--screenshot FILE] [--stats]\n"
-           "                 [--autoplay [--races N] [--max-seconds S] [--report FILE|-]] [--start-level N]\n"
-           "                 [--race-log FILE|-] [--audio-out FILE.wav]\n"
+           "                 [--autoplay [--races N] [--max-seconds S] [--autoplay-wait S] [--report FILE|-]]\n"
+           "                 [--start-level N] [--race-log FILE|-] [--audio-out FILE.wav]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --content-dir DIR  read the level descriptions, track pieces and settings from DIR\n"
@@ -29,6 +29,8 @@ const char* UsageText() {
            "  --autoplay         a robot player plays, through the pointer and the screens only\n"
            "  --races N          with --autoplay: stop after N completed races (default 1)\n"
            "  --max-seconds S    with --autoplay: fail after S simulated seconds in one race (default 300)\n"
+           "  --autoplay-wait S  with --autoplay: wait S seconds of game time on the main menu before\n"
+           "                     pressing to start each race (default 0)\n"
            "  --report FILE      with --autoplay: one JSON line per completed race; - for stdout\n"
            "  --start-level N    make N the current level before the main scene starts\n"
            "  --race-log FILE    a JSON line when a level waits for its first press, when its race starts,\n"
@@ -41,6 +43,7 @@ const char* UsageText() {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
+    bool waitGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -113,6 +116,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.maxSeconds = seconds;
+        } else if (a == "--autoplay-wait") {
+            if (!value(v)) return r;
+            double seconds = 0.0;
+            if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds < 0.0) {
+                r.error = "--autoplay-wait needs a number of seconds of at least 0, not '" + v + "'";
+                return r;
+            }
+            r.options.autoplayWait = seconds;
+            waitGiven = true;
         } else if (a == "--report") {
             if (!value(v)) return r;
             if (v.empty()) {
@@ -148,5 +160,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (!r.options.autoplay && r.options.report) r.error = "--report needs --autoplay";
+    if (!r.options.autoplay && waitGiven) r.error = "--autoplay-wait needs --autoplay";
     return r;
 }

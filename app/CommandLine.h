@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;                  // a robot player plays through the pointer and screens
     int races = 1;                          // with autoplay: stop after this many completed races
     double maxSeconds = 300.0;              // with autoplay: simulated seconds allowed per race
+    double autoplayWait = 0.0;              // with autoplay: game seconds on the menu before a race's press
     std::optional<int> startLevel;          // the current level before the main scene starts
     std::optional<std::string> report;      // one JSON line per completed race; "-" is stdout
     std::optional<std::string> raceLog;     // JSON lines as each race waits, starts, runs, ends

@@ -44,7 +44,7 @@ int Run(Engine& engine, const Options& options) {
         !OpenIfAsked(recording, options.audioOut))
         return 1;
     std::unique_ptr<RobotPlayer> robot;
-    if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1));
+    if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1), options.autoplayWait);
     engine.scenes().LoadScene(0);
 
     // Autoplay runs until its races are done; otherwise a fixed number of frames.
@@ -79,7 +79,8 @@ int Run(Engine& engine, const Options& options) {
         if (last) break;
         // A race that never ends, or a run that never gets to one, is a failure.
         secondsWithoutRace = robot->SecondsInRace() > 0.0 ? 0.0 : secondsWithoutRace + 1.0 / 60.0;
-        if (robot->SecondsInRace() > options.maxSeconds || secondsWithoutRace > options.maxSeconds) {
+        if (robot->SecondsInRace() > options.maxSeconds ||
+            secondsWithoutRace > options.maxSeconds + options.autoplayWait) {
             std::fprintf(stderr, "tubeslide: race %zu did not finish within %.0f s of simulated time\n",
                          robot->results().size() + 1, options.maxSeconds);
             result = 1;

@@ -10,8 +10,10 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/flow/AudioManager.h"
+#include "game/race/Bot.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
+#include "game/rider/RiderRespawn.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/MainMenuUi.h"
 #include "game/ui/TutorialUi.h"
@@ -36,6 +38,22 @@ const TutorialUi* LessonUp(const LevelManager& level) {
 }
 
 }  // namespace
+
+void RaceLog::WriteRespawns(const LevelManager& level) {
+    std::vector<const Avatar*> riders{level.playerAvatar.Get()};
+    for (const Ref<Bot>& bot : level.bots) riders.push_back(bot ? bot->avatar.Get() : nullptr);
+    respawnsWritten_.resize(riders.size(), 0);
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        const RiderRespawn* respawn = riders[i] ? riders[i]->GetComponent<RiderRespawn>() : nullptr;
+        if (respawn == nullptr || respawn->RespawnCount() == respawnsWritten_[i]) continue;
+        respawnsWritten_[i] = respawn->RespawnCount();
+        nlohmann::ordered_json line;
+        line["event"] = "respawn";
+        line["rider"] = i;
+        line["x"] = Rounded(respawn->LastRespawnPosition().x);
+        file_.WriteLine(line.dump());
+    }
+}
 
 std::optional<std::string> RaceLog::Open(const std::string& target) {
     auto error = file_.Open(target, "the race log");
@@ -62,9 +80,11 @@ void RaceLog::Step(Engine& engine) {
     if (engine.scenes().LoadCount() != sceneLoad_) {
         sceneLoad_ = engine.scenes().LoadCount();
         stage_ = Stage::Loading;
+        respawnsWritten_.clear();
     }
     const LevelManager* level = LevelManager::Instance;
     if (level == nullptr || !level->playerAvatar) return;
+    WriteRespawns(*level);
     const Avatar& player = *level->playerAvatar;
     nlohmann::ordered_json line;
 

@@ -15,13 +15,18 @@
 //       "knock_out", "power_up", "overtake", "finish_line", "pillow", "star", "confetti",
 //       "points_tick", "purchase", ...); time is the end of the frame it played in, in unscaled
 //       seconds since the run began: the clock --audio-out records on
-// x, speed, paint score and place are the player's rider's.
+//   {"event":"respawn","rider":2,"x":312.5}
+//       a rider that left the track was put back on it at x; rider 0 is the player, 1 and up
+//       the racing bots in the order of the level's pool
+// Otherwise x, speed, paint score and place are the player's rider's.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/LineFile.h"
 
 class Engine;
+class LevelManager;
 
 class RaceLog {
 public:
@@ -43,6 +48,8 @@ private:
 
     enum class Stage { Loading, Waiting, Racing, Finished };
 
+    void WriteRespawns(const LevelManager& level);
+
     LineFile file_;
     int sceneLoad_ = -1;  // the scene load the stage belongs to
     Stage stage_ = Stage::Loading;
@@ -50,4 +57,5 @@ private:
     int secondsWritten_ = 0;
     bool lessonUp_ = false;  // the lesson on the tutorial screen has been written
     double seconds_ = 0.0;  // unscaled seconds of the frames stepped so far
+    std::vector<int> respawnsWritten_;  // per rider of the level, in the order of the lines' index
 };

@@ -168,12 +168,15 @@ void RobotPlayer::Ride(Engine& engine) {
         // A press on the canvas starts the race, once the menu is up over the new level.
         if (ui == nullptr || !ui->mainMenuUi || !ui->mainMenuUi->IsShowing()) return;
         if (ui->tutorialUi && ui->tutorialUi->sceneObject().activeSelf()) return;  // still fading out
+        if (menuSince_ < 0.0) menuSince_ = now_;
+        if (now_ - menuSince_ < wait_) return;
         if (holding_) {
             // The press went to something else: let go and try again.
             if (now_ - raceStart_ > 0.5) Release(engine);
             return;
         }
         Press(engine, ridePoint);
+        menuSince_ = -1.0;
         inRace_ = true;
         resultsRead_ = false;
         raceStart_ = now_;

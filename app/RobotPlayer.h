@@ -39,7 +39,9 @@ struct RaceResult {
 
 class RobotPlayer {
 public:
-    explicit RobotPlayer(std::uint64_t seed) : rng_(static_cast<std::mt19937::result_type>(seed)) {}
+    // `waitSeconds`: how long it leaves the main menu up over each new level before pressing.
+    explicit RobotPlayer(std::uint64_t seed, double waitSeconds = 0.0)
+        : rng_(static_cast<std::mt19937::result_type>(seed)), wait_(waitSeconds) {}
 
     // Looks at the screens and pushes this frame's pointer events. Call before each frame.
     void Step(Engine& engine);
@@ -64,7 +66,9 @@ private:
     float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
 
     std::mt19937 rng_;
+    double wait_ = 0.0;
     double now_ = 0.0;
+    double menuSince_ = -1.0;  // when the menu came up over the level waiting for its first press
     bool holding_ = false;
     std::optional<Vec2> releaseTapAt_;  // a tap's release, sent one frame after its press
     double toggleAt_ = 0.0;

@@ -1,7 +1,7 @@
 // tubeslide in a web page: the game on the page's canvas, one frame per animation frame, played
 // by touch or mouse, its values in localStorage and its files in IndexedDB. The page may pass
 // the command line's options in its address (?args=--seed 3 --autoplay); those that make sense
-// here are used: --seed, --start-level, --autoplay, --race-log - (to the console).
+// here are used: --seed, --start-level, --autoplay, --autoplay-wait, --race-log - (to the console).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -100,7 +100,7 @@ public:
             input_->Cancel();
             WebDataDir::Flush();
         });
-        if (options_.autoplay) robot_ = std::make_unique<RobotPlayer>(options_.seed.value_or(1));
+        if (options_.autoplay) robot_ = std::make_unique<RobotPlayer>(options_.seed.value_or(1), options_.autoplayWait);
         if (options_.raceLog) {
             if (const auto error = raceLog_.Open(*options_.raceLog)) Log::Error(*error);
         }

@@ -38,6 +38,7 @@
 #include "game/track/TextureOffsetter.h"
 #include "game/track/Wind.h"
 #include "game/rider/Avatar.h"
+#include "game/rider/RiderRespawn.h"
 #include "game/ui/TutorialHand.h"
 
 namespace LevelScene {
@@ -50,6 +51,7 @@ constexpr float kMultipliers[] = {1.0f, 1.5f, 2.0f, 3.0f, 5.0f};
 constexpr float kSegmentLength = 12.0f;
 constexpr float kRunOutWidth = 10.0f;
 constexpr float kRunOutLength = 160.0f;
+constexpr float kFinishLineTop = 1000.0f;  // above the end of the track
 
 std::shared_ptr<Material> Lit(Color color, const char* name) {
     auto m = std::make_shared<Material>(ShaderKind::Lit);
@@ -192,13 +194,15 @@ void BuildSpectators(Transform& area);
 FinishLineTrigger& BuildFinishArea() {
     SceneObject& area = SceneObject::Create("FinishArea");
     FinishLineTrigger& finish = area.AddComponent<FinishLineTrigger>();
-    // The line itself: a trigger across every lane at the end of the track, deep and tall
-    // enough that no rider, however fast or high, passes it between two steps.
+    // The line itself: a trigger across every lane at the end of the track, deep enough that no
+    // rider passes it between two steps, and a column up into the sky, so that one flying high
+    // off a turbo ride or a hump still crosses it (climbing above it would take 140 units/s
+    // straight up).
     area.SetLayer(kIgnoreRaycastLayer);
     BoxCollider& line = area.AddComponent<BoxCollider>();
     line.SetIsTrigger(true);
-    line.SetCenter(Vec3(2.0f, 15.0f, 3.0f));
-    line.SetSize(Vec3(4.0f, 40.0f, kRunOutWidth));
+    line.SetCenter(Vec3(2.0f, kFinishLineTop * 0.5f - 2.5f, 3.0f));
+    line.SetSize(Vec3(4.0f, kFinishLineTop + 5.0f, kRunOutWidth));
 
     SceneObject& arch = SceneObject::Create("Arch", &area.transform());
     MeshBuilder b;
@@ -424,9 +428,15 @@ void BuildHorizonHaze(SceneObject& player) {
     sway.timeMultiplier = 0.35f;
 }
 
-void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
+// A rider that sinks below the fog has left the track and is brought back.
+void WatchFog(SceneObject& rider, Fog& fog) {
+    if (RiderRespawn* respawn = rider.GetComponent<RiderRespawn>()) respawn->fog = &fog;
+}
+
+void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     const int playerLane = 1;
     SceneObject& player = Instantiate(RiderTemplate::Player(), GridPosition(0, playerLane));
+    WatchFog(player, fog);
     Avatar& playerAvatar = *player.GetComponent<Avatar>();
     playerAvatar.DepthIdex = playerLane;
     level.playerAvatar = &playerAvatar;
@@ -437,6 +447,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish) {
         const int row = i < 3 ? 0 : 1 + (i - 3) / 4;
         const int lane = i < 3 ? frontLanes[i] : (i - 3) % 4;
         SceneObject& rider = Instantiate(RiderTemplate::Bot(), GridPosition(row, lane));
+        WatchFog(rider, fog);
         Avatar& avatar = *rider.GetComponent<Avatar>();
         avatar.DepthIdex = lane;
         Bot& bot = rider.AddComponent<Bot>();
@@ -505,7 +516,7 @@ void Build(int sceneNumber) {
     LevelManager& level = director.AddComponent<LevelManager>();
     level.LevelNumber = sceneNumber;
     level.levelLoader = &loader;
-    BuildRace(level, finish);
+    BuildRace(level, finish, fog);
     // The level races the game's current level; level 0 is the tutorial.
     const bool tutorial = GameManager::Instance != nullptr && GameManager::Instance->LevelProgress == 0;
     TutorialHand* hand = tutorial ? &BuildTutorialHand(level.cam->sceneObject()) : nullptr;

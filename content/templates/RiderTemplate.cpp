@@ -25,6 +25,7 @@
 #include "game/rider/Avatar.h"
 #include "game/rider/AvatarCollider.h"
 #include "game/rider/Board.h"
+#include "game/rider/RiderRespawn.h"
 #include "game/rider/Umbrella.h"
 #include "game/track/Rotator.h"
 
@@ -315,6 +316,25 @@ void BuildPhysics(SceneObject& root, Avatar& avatar) {
     avatar.physicsTransform = &physics.transform();
 }
 
+// Brought back when it leaves the track: a ring of its colour bursts where it reappears. The
+// level gives it the fog.
+void BuildRespawn(SceneObject& root, Avatar& avatar) {
+    RiderRespawn& respawn = root.AddComponent<RiderRespawn>();
+    respawn.avatar = avatar;
+    ParticleSettings burst;
+    burst.burstCount = 40;
+    burst.emissionRate = 0.0f;
+    burst.looping = false;
+    burst.duration = 0.3f;
+    burst.lifetime = 0.6f;
+    burst.speed = 5.0f;
+    burst.spreadAngle = 90.0f;
+    burst.size = 0.14f;
+    burst.endSizeFactor = 0.2f;
+    burst.seed = 19;
+    respawn.respawnEffect = AddEffect(Child("RespawnEffect", root), burst);
+}
+
 }  // namespace
 
 Avatar& Build(SceneObject& root, bool isPlayer) {
@@ -337,6 +357,7 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     BuildLabels(root, avatar, isPlayer);
     BuildEffects(root, avatar);
     BuildPhysics(root, avatar);
+    BuildRespawn(root, avatar);
     // A bot never fills the chase camera's view: near the lens or in front of the player it is
     // left out of the picture.
     if (!isPlayer)

@@ -9,6 +9,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/AudioManager.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr float kFloorCastRadius = 0.3f;
 constexpr float kFloorCastDistance = 1.0f;
+// The sweep starts this far back up: a rider on the floor already touches it where the cast
+// begins, and a sweep that starts touching learns no surface normal.
+constexpr float kFloorCastBackoff = 0.5f;
 constexpr float kPaintOffset = 0.25f;        // along the rider's right
 constexpr float kJumpGrace = 0.2f;           // seconds off the floor in which a release still jumps
 constexpr float kLandingDelay = 0.1f;        // seconds after a jump before a landing re-arms it
@@ -85,8 +89,9 @@ void Avatar::Update() {
 
     // The visual root sits where the physics object was at the end of the previous frame.
     const Vec3 origin = visual.position();
-    const auto hit =
-        PhysicsWorld::Get().SphereCast(origin, kFloorCastRadius, -visual.up(), kFloorCastDistance, floorLayerMask);
+    const Vec3 down = -visual.up();
+    const auto hit = PhysicsWorld::Get().SphereCast(origin - down * kFloorCastBackoff, kFloorCastRadius, down,
+                                                    kFloorCastBackoff + kFloorCastDistance, floorLayerMask);
     const bool hitCounts =
         hit && hit->collider != nullptr && &hit->collider->sceneObject() != &physicsTransform->sceneObject();
 
@@ -175,4 +180,16 @@ void Avatar::Update() {
     body->SetAngularDrag(drag);
 
     visual.SetPosition(physicsTransform->position());
+}
+
+void Avatar::PutBack(Vec3 position, Vec3 velocity, Vec3 up) {
+    Tweens::Kill(*physicsTransform);  // a split's sideways move must not carry it off again
+    body->SetPosition(position);
+    body->SetVelocity(velocity);
+    body->SetAngularVelocity(Vec3(0.0f));
+    Transform& visual = transform();
+    visual.SetPosition(position);
+    visual.SetUp(up);
+    previousPaintPosition = position + kPaintOffset * visual.right();
+    canJump = false;  // armed again by the landing
 }

@@ -112,6 +112,8 @@ public:
     Vec3 UpTargetOverride() const { return upTargetOverride_; }
     void SetUpTargetOverride(Vec3 up) { upTargetOverride_ = up; }
     int PaintScore() const { return paintScore_; }
+    // Whether this frame's floor cast hit the floor.
+    bool TouchingFloor() const { return touchingFloor; }
 
     // The rigid body's speed right now.
     float Speed() const;
@@ -128,6 +130,9 @@ public:
     void LockRotation(float time);
     // Moves the rider sideways into or out of a split of the track.
     void JumpZ(float newZ, float minY);
+    // Sets the rider down at `position`, sliding with `velocity`, turned to the floor's `up`:
+    // for a rider that left the track. Its paint stroke starts afresh there.
+    void PutBack(Vec3 position, Vec3 velocity, Vec3 up);
 
     // Power-up, knock-out and race bookkeeping (AvatarPower.cpp, AvatarRace.cpp).
     void OnCoinPickedUp();

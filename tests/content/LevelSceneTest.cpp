@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/scene/SceneManager.h"
@@ -28,10 +29,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/GameCamera.h"
 #include "game/flow/GameManager.h"
+#include "engine/physics/RigidBody.h"
+#include "game/level/Fog.h"
 #include "game/level/LevelLoader.h"
 #include "game/paint/TubePainter.h"
+#include "game/race/FinishLineTrigger.h"
+#include "game/race/Bot.h"
 #include "game/race/LevelManager.h"
 #include "game/rider/Avatar.h"
+#include "game/rider/RiderRespawn.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/TutorialTrigger.h"
@@ -109,6 +115,24 @@ protected:
     }
     static TutorialHand* HandOf(const LevelManager& level) {
         return level.cam->sceneObject().GetComponentInChildren<TutorialHand>(true);
+    }
+
+    void ExpectEveryRiderToRestOnTheGrid(int levelNumber) {
+        LevelManager& level = StartAt(levelNumber);
+        Seconds(1.0f);  // settled and landed
+        std::vector<Vec3> settled;
+        for (const Avatar* rider : level.avatars) settled.push_back(rider->physicsTransform->position());
+        const int painted = level.playerAvatar->PaintScore();
+        EXPECT_LE(painted, 5) << "only where it landed";
+
+        Seconds(300.0f);
+        EXPECT_FALSE(level.raceStarted);
+        for (std::size_t i = 0; i < settled.size(); ++i) {
+            const Vec3 now = level.avatars[i]->physicsTransform->position();
+            EXPECT_LT(glm::length(now - settled[i]), 0.03f) << "rider " << i << " moved from x " << settled[i].x;
+            EXPECT_TRUE(level.avatars[i]->TouchingFloor()) << "rider " << i;
+        }
+        EXPECT_EQ(level.playerAvatar->PaintScore(), painted);
     }
 };
 
@@ -252,6 +276,77 @@ TEST_F(LevelSceneTest, TheRiderWaitsThenRidesAndPaintsAheadOfItself) {
                 player.PaintScore(), player.transform().position().y, player.transform().position().z);
     EXPECT_GT(player.Speed(), 12.0f);
     EXPECT_GT(player.PaintScore(), 100);
+}
+
+// A rider shoved off the track is back on it a moment later, close to where it left, in its own
+// lane and sliding down the track, and rides on from there.
+TEST_F(LevelSceneTest, ARiderPushedOffTheTrackComesBackOnIt) {
+    const struct {
+        const char* how;
+        bool belowFog;  // otherwise pushed through the floor, to just under its lane
+    } cases[] = {{"under its lane", false}, {"below the fog", true}};
+    Random::InitState(1);  // the same race whichever tests ran before
+    LevelManager& level = StartAt(1);
+    Press();
+    Seconds(2.0f);
+    ASSERT_GE(level.bots.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.how);
+        Avatar& rider = *level.bots[i]->avatar;
+        RiderRespawn& respawn = *rider.GetComponent<RiderRespawn>();
+        RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+        for (int i = 0; i < 600 && !rider.TouchingFloor(); ++i) Frames(1);  // bots hop now and then
+        ASSERT_TRUE(rider.TouchingFloor());
+        const Vec3 left = body.position();
+        const float fogY = level.levelLoader->fog->transform().position().y;
+        body.SetPosition(c.belowFog ? Vec3(left.x, fogY - 1.0f, left.z) : left - Vec3(0.0f, 3.0f, 0.0f));
+
+        float waited = 0.0f;
+        for (; waited < 2.0f && respawn.RespawnCount() == 0; waited += 1.0f / 60.0f) Frames(1);
+        ASSERT_EQ(respawn.RespawnCount(), 1) << "still falling at y " << body.position().y;
+        EXPECT_LT(waited, 1.0f);
+        const Vec3 back = body.position();
+        EXPECT_GT(back.x, left.x) << "put back ahead of where it left";
+        EXPECT_LT(back.x, left.x + 15.0f + waited * 25.0f);
+        EXPECT_NEAR(back.z, left.z, 1e-3f) << "in its own lane";
+        EXPECT_NEAR(back.y, left.y, 3.0f);
+        EXPECT_GT(body.velocity().x, 8.0f) << "sliding down the track";
+
+        Seconds(0.5f);
+        EXPECT_TRUE(rider.TouchingFloor());
+        EXPECT_GT(body.position().x, back.x + 4.0f) << "rides on";
+        EXPECT_EQ(respawn.RespawnCount(), 1);
+    }
+}
+
+// However high a rider flies over the end of the track, it crosses the finish line.
+TEST_F(LevelSceneTest, ARiderLaunchedOverTheFinishStillCrossesIt) {
+    const float heights[] = {2.0f, 60.0f, 400.0f};  // above the end of the track
+    LevelManager& level = StartAt(1);
+    Press();
+    Frames(10);
+    ASSERT_GE(level.bots.size(), std::size(heights));
+    const Vec3 line = level.finishLine->transform().position();
+    for (std::size_t i = 0; i < std::size(heights); ++i) {
+        Avatar& rider = *level.bots[i]->avatar;
+        RigidBody& body = *rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+        body.SetPosition(Vec3(line.x - 6.0f, line.y + heights[i], body.position().z));
+        body.SetVelocity(Vec3(30.0f, 0.0f, 0.0f));
+    }
+    Seconds(1.0f);
+    for (std::size_t i = 0; i < std::size(heights); ++i)
+        EXPECT_TRUE(level.bots[i]->avatar->FinishedRace()) << heights[i] << " above the line";
+}
+
+// Left on the main menu for five minutes, every rider stays where it settled on the start grid,
+// and nothing more is painted: in a four-rider race and in a crowd race's five rows.
+TEST_F(LevelSceneTest, EveryRiderRestsOnTheGridWhileTheMenuWaits) {
+    ExpectEveryRiderToRestOnTheGrid(1);
+}
+
+TEST_F(LevelSceneTest, EveryRiderOfACrowdRestsOnTheGridWhileTheMenuWaits) {
+    ExpectEveryRiderToRestOnTheGrid(6);
 }
 
 }  // namespace

@@ -125,9 +125,13 @@ TEST_F(TrackCatalogueTest, LaneTubesNeverTouchTheirNeighboursAndTheFunnelHoldsAl
             ASSERT_LT(tube->Width(), 2.0f);
             // Where the rail swings sideways, the tube's footprint along z widens by 1 / cos(yaw).
             for (int i = 0; i <= 200; ++i) {
-                const Vec3 f = rail.Evaluate(static_cast<float>(i) / 200.0f).forward;
+                const SplineSample at = rail.Evaluate(static_cast<float>(i) / 200.0f);
+                const Vec3 f = at.forward;
                 const float cosYaw = std::abs(f.x) / std::sqrt(f.x * f.x + f.z * f.z);
                 ASSERT_LT(tube->Width() / cosYaw, 2.0f) << "at " << i / 200.0f;
+                // A rider keeps its lane's z: swung further, the tube leaves it on the wall's rim or
+                // in the next lane's tube.
+                ASSERT_LT(std::abs(at.position.z), 0.35f) << "at " << i / 200.0f;
             }
         }
         Destroy(root);

@@ -46,4 +46,22 @@ TEST(CommandLine, ParsesTheWindowAndRenderOptions) {
         EXPECT_NE(std::string(UsageText()).find(option), std::string::npos) << option;
 }
 
+TEST(CommandLine, AutoplayWaitIsGameSecondsOnTheMenu) {
+    const struct {
+        std::vector<std::string> args;
+        double wait;
+    } cases[] = {
+        {{"--autoplay"}, 0.0},
+        {{"--autoplay", "--autoplay-wait", "120"}, 120.0},
+        {{"--autoplay-wait", "0.5", "--autoplay"}, 0.5},
+        {{"--autoplay", "--autoplay-wait", "0"}, 0.0},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.error, "") << c.args.back();
+        EXPECT_DOUBLE_EQ(r.options.autoplayWait, c.wait) << c.args.back();
+    }
+    EXPECT_NE(std::string(UsageText()).find("--autoplay-wait S"), std::string::npos);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // written next to the test binary for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -280,7 +281,8 @@ TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
 
 // At 8 s the player is flying over a jump on nearly every level, its last paint some 25 units
 // back and the chase camera some 16 behind it: none of its colour is in that picture. On level
-// 16 it lands at 7.2 s and is riding the tube it paints when the picture is taken.
+// 16 it rides the waves, and the picture is taken at the first frame from 8 s on that ends
+// 0.4 s of riding the tube it paints.
 TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt) {
     constexpr int kLevel = 16;
     LevelManager* level = StartRace(kLevel);
@@ -295,15 +297,25 @@ TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt)
     // The last frame in which the player's score rose: it was on the tube then.
     int lastPaintedFrame = -1;
     const int frames = static_cast<int>(8.0f / kFrame);
-    for (int frame = 0, score = player.PaintScore(); frame < frames; ++frame) {
+    // From 8 s on, the first frame that ends 0.4 s of riding on the tube (a hop over a crest
+    // leaves a gap behind the rider).
+    std::vector<bool> paintedIn;
+    const auto riddenLastSecond = [&paintedIn] {
+        if (paintedIn.size() < 24) return false;
+        return std::count(paintedIn.end() - 24, paintedIn.end(), true) >= 20 && paintedIn.back();
+    };
+    int frame = 0;
+    for (int score = player.PaintScore(); frame < frames || (!riddenLastSecond() && frame < frames + 360); ++frame) {
         Step();
-        if (player.PaintScore() != score) lastPaintedFrame = frame;
+        paintedIn.push_back(player.PaintScore() != score);
+        if (paintedIn.back()) lastPaintedFrame = frame;
         score = player.PaintScore();
     }
     const Picture shot = Shoot("game_level16_after_8s.png");
     EXPECT_GT(shot.DistinctColours(), 40);
     EXPECT_GT(player.PaintScore(), 100) << "it has been painting";
-    ASSERT_GE(lastPaintedFrame, frames - 10) << "on level " << kLevel << " the rider is off the tube at 8 s";
+    ASSERT_TRUE(riddenLastSecond()) << "on level " << kLevel << " the rider is off the tube from 8 s to 14 s";
+    ASSERT_EQ(lastPaintedFrame, frame - 1);
 
     // Below the rider on the screen is the tube it has just ridden (the camera is behind and
     // above it); the rider itself, in the same colour, is above its feet.

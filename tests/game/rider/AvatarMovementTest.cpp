@@ -323,4 +323,43 @@ TEST_F(AvatarMovementTest, TheRotationLockSteersTowardTheOverrideInTheAir) {
     EXPECT_GT(a.transform().up().y, 0.99f) << "back to world up once the lock ran out";
 }
 
+// A rider standing tilted on the floor turns its up to the floor's within half a second, on a
+// slab (flat or a 20° slope) and on the bottom of a half-pipe. Its floor cast starts touching the
+// floor there, and must still read the floor's own normal.
+TEST_F(AvatarMovementTest, ATiltedRiderTurnsToTheFloorWithinHalfASecond) {
+    const struct {
+        const char* floor;
+        float slope;  // degrees, falling toward +x
+        float tilt;   // degrees the rider leans off the floor at the start, about x
+        bool upright; // instead: standing straight up, off the slope
+        bool tube;
+    } cases[] = {
+        {"flat slab", 0.0f, 20.0f, false, false},
+        {"20 degree slope, rider upright", 20.0f, 0.0f, true, false},
+        {"20 degree slope, leaning sideways", 20.0f, 15.0f, false, false},
+        {"half-pipe", 0.0f, 20.0f, false, true},
+    };
+    for (const auto& c : cases) {
+        Engine local;
+        PhysicsWorld::For(local);
+        const Quat slope = glm::angleAxis(-c.slope * Math::Deg2Rad, Vec3(0, 0, 1));
+        const Vec3 normal = slope * Vec3(0, 1, 0);
+        if (c.tube) {
+            Tube(Vec3(-20, 0, 0), Vec3(20, 0, 0));
+        } else {
+            SceneObject& slab = FlatFloor(0.0f, 60.0f);
+            slab.transform().SetPosition(-0.5f * normal);
+            slab.transform().SetRotation(slope);
+        }
+        // Resting on the floor (the collider's radius above it), leaning off its normal.
+        const Quat lean = c.upright ? Quat(1, 0, 0, 0) : glm::angleAxis(c.tilt * Math::Deg2Rad, Vec3(1, 0, 0)) * slope;
+        Avatar& a = Rider(normal * 0.3f, true, lean);
+        StepFor(local, 0.5f);
+        ASSERT_TRUE(AvatarProbe::TouchingFloor(a)) << c.floor;
+        const float off = std::acos(std::min(1.0f, glm::dot(a.transform().up(), normal))) / Math::Deg2Rad;
+        // The half-pipe's bottom is a crease of two facets 22.5° apart; either counts as its floor.
+        EXPECT_LT(off, c.tube ? 4.0f : 1.0f) << c.floor << ": still " << off << " degrees off the floor";
+    }
+}
+
 }  // namespace
