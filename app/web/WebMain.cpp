@@ -112,7 +112,7 @@ void SaveScreenshot(const ScreenRenderer& renderer) {
 class WebGame {
 public:
     WebGame(const Options& options, std::unique_ptr<WebCanvas> canvas) : options_(options), canvas_(std::move(canvas)) {
-        Content::Register(engine_);
+        Content::RegisterScenes(engine_);
         // A save file reaches IndexedDB as soon as it is written, not only at the next flush.
         Paths::SetOnFileChanged([] { WebDataDir::Flush(); });
         input_ = std::make_unique<WebInput>(*canvas_, engine_.input());
@@ -139,6 +139,11 @@ public:
             if (!WebDataDir::Loaded()) return;
             Start();
             seconds = kFixedFrameSeconds;
+        }
+        // The first picture is up: the level scenes' content is read while the splash plays.
+        if (firstFrameShown_ && !trackRegistered_) {
+            Content::RegisterTrack();
+            trackRegistered_ = true;
         }
         ReadPage();
         if (robot_) {
@@ -238,6 +243,7 @@ private:
     bool robotDone_ = false;
     bool started_ = false;
     bool firstFrameShown_ = false;
+    bool trackRegistered_ = false;
     float sinceFlush_ = 0.0f;
 };
 
