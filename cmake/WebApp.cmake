@@ -25,6 +25,7 @@ set_target_properties(tubeslide PROPERTIES
   LINK_DEPENDS "${web_resources};${TUBESLIDE_WEB_FONT}")
 target_link_options(tubeslide PRIVATE
   -sALLOW_MEMORY_GROWTH=1
+  -sMEMORY_GROWTH_LINEAR_STEP=1MB
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
   # IDBFS keeps the save files across reloads; the page's store is localStorage.
