@@ -65,8 +65,10 @@ const kPhoneOnItsSide = { width: 844, height: 390, deviceScaleFactor: 3 };
 // The robot's races are played on a screen of the headless run's shape (9:16): where its presses
 // land, and so the race, depends on it as a player's does.
 const kRobotScreen = { width: 360, height: 640, deviceScaleFactor: 1 };
-// Seeds the browser and the desktop must race alike; the last plays two races.
-const kSameRaceRuns = [{ seed: 1, races: 1 }, { seed: 3, races: 1 }, { seed: 7, races: 2 }];
+// Seeds the browser and the desktop must race alike. Seed 9's fifth race tells the two C
+// libraries' sinf and cosf apart (a bot's time by 0.01 s); the game's own float functions
+// (engine/floatmath) make it the same.
+const kSameRaceRuns = [{ seed: 1, races: 1 }, { seed: 3, races: 1 }, { seed: 7, races: 1 }, { seed: 9, races: 5 }];
 // The page's colour, shown beside the game on a wide screen.
 const kPageColour = [0x14, 0x1a, 0x3a];
 
