@@ -192,7 +192,11 @@ private:
                 report_.Write(result);
                 PageHooks::RaceReported(result.ToJson());
             }
-            if (robot_->results().size() >= static_cast<std::size_t>(options_.races)) {
+            // A report or log asked for and lost is a failed run, as headless.
+            if (const auto& error = report_.Error() ? report_.Error() : raceLog_.Error()) {
+                Log::Error("tubeslide: " + *error);
+                FinishRobotRun(false);
+            } else if (robot_->results().size() >= static_cast<std::size_t>(options_.races)) {
                 FinishRobotRun(true);
             } else {
                 secondsWithoutRace_ = robot_->SecondsInRace() > 0.0 ? 0.0 : secondsWithoutRace_ + kFixedFrameSeconds;
