@@ -742,8 +742,8 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tubeslide-web-profile-"))
 let session = null;
 try {
   const size = downloadSize(siteDir);
-  console.log(`web test: download ${(size.raw / 1024).toFixed(0)} KiB, ${(size.gz / 1024).toFixed(0)} KiB gzip, ` +
-              `${(size.br / 1024).toFixed(0)} KiB brotli`);
+  console.log(`web test: download ${(size.raw / 1000).toFixed(0)} KB, ${(size.gz / 1000).toFixed(0)} KB gzip, ` +
+              `${(size.br / 1000).toFixed(0)} KB brotli`);
 
   session = await launch(profile);
   // A full quota while the consent is stored: setItem of that one item throws as a full browser
