@@ -495,13 +495,12 @@ async function checkLandscape(url) {
             `${parts[i]} reaches outside the game (${JSON.stringify(r)})`);
       if (i > 0) check(at[parts[i - 1]].bottom <= r.top + 0.5, `${parts[i]} overlaps ${parts[i - 1]} (${JSON.stringify(at)})`);
     }
-    const shot = await page.screenshot();
     const shotPath = path.join(outDir, "web-landscape.png");
-    fs.writeFileSync(shotPath, shot);
-    const { width, height, data } = await pixelsOf(page, shot);
-    for (const x of [4, width - 5]) {
-      const i = (Math.floor(height / 2) * width + x) * 4;
-      const pixel = [data[i], data[i + 1], data[i + 2]];
+    fs.writeFileSync(shotPath, await page.screenshot());
+    // A few pixels either side, not the whole dense picture (slow to hand over).
+    for (const x of [2, screen.width - 4]) {
+      const { data } = await pixelsOf(page, await page.screenshot({ clip: { x, y: screen.height / 2, width: 2, height: 2 } }));
+      const pixel = [data[0], data[1], data[2]];
       check(pixel.every((v, k) => Math.abs(v - kPageColour[k]) <= 2), `beside the game at x ${x} the page shows ${pixel}, not its colour`);
     }
     console.log(`web test: the consent panel stands whole in the middle on a phone on its side (${shotPath})`);
