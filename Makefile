@@ -34,8 +34,7 @@ web: setup-web
 
 WEB_PORT ?= 8080
 serve-web: web
-	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+	@node web/tools/serve.mjs --dir build/web --port $(WEB_PORT)
 
 clean:
 	@rm -rf build

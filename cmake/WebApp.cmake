@@ -25,6 +25,7 @@ set_target_properties(tubeslide PROPERTIES
   LINK_DEPENDS "${web_resources};${TUBESLIDE_WEB_FONT}")
 target_link_options(tubeslide PRIVATE
   -sALLOW_MEMORY_GROWTH=1
+  -sMEMORY_GROWTH_LINEAR_STEP=1MB
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS
   # IDBFS keeps the save files across reloads; the page's store is localStorage.
@@ -48,6 +49,31 @@ if(web_page)
   endforeach()
   add_custom_target(tubeslide_web_page ALL DEPENDS ${copied})
 endif()
+
+# The installable, offline game: icons, manifest, the service worker with this build's version,
+# and .gz/.br copies of every file for the server (web/tools/package-web.mjs).
+find_program(TUBESLIDE_WEB_NODE node REQUIRED)
+find_program(TUBESLIDE_BROTLI brotli)
+if(NOT TUBESLIDE_BROTLI)
+  message(FATAL_ERROR "brotli is missing: run scripts/setup-web (Debian's brotli package)")
+endif()
+set(TUBESLIDE_WEB_LOGO "" CACHE FILEPATH
+    "A PNG the home-screen icons show (8-bit RGB or RGBA); empty: the mark drawn by web/tools/icons.mjs")
+file(GLOB web_tools CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/tools/*.mjs")
+set(package_stamp "${CMAKE_CURRENT_BINARY_DIR}/web-packaged.stamp")
+set(logo_args)
+if(TUBESLIDE_WEB_LOGO)
+  set(logo_args --logo "${TUBESLIDE_WEB_LOGO}")
+endif()
+add_custom_command(OUTPUT "${package_stamp}"
+  COMMAND "${TUBESLIDE_WEB_NODE}" "${PROJECT_SOURCE_DIR}/web/tools/package-web.mjs"
+          --out "${TUBESLIDE_WEB_OUTPUT_DIR}" --worker "${PROJECT_SOURCE_DIR}/web/service-worker.js.in"
+          --brotli "${TUBESLIDE_BROTLI}" ${logo_args}
+  COMMAND ${CMAKE_COMMAND} -E touch "${package_stamp}"
+  DEPENDS tubeslide ${copied} ${web_tools} "${PROJECT_SOURCE_DIR}/web/service-worker.js.in" ${TUBESLIDE_WEB_LOGO}
+  VERBATIM)
+add_custom_target(tubeslide_web_package ALL DEPENDS "${package_stamp}")
+add_dependencies(tubeslide_web_package tubeslide tubeslide_web_page)
 
 # The game under node, no browser: one robot race, its data built into the wasm; it fails when
 # the race does not end or nothing was painted. ctest runs it in this build tree (label web).

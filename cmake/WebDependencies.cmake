@@ -62,3 +62,8 @@ if(NOT EXISTS "${TUBESLIDE_WEB_FONT}")
 endif()
 # Where the content's JSON resources live inside the page's file system.
 set(TUBESLIDE_WEB_CONTENT_DIR "/content/resources")
+
+# Emscripten's platform files leave out CMake's whole-archive link feature, which wasm-ld has
+# (engine/floatmath is linked whole).
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

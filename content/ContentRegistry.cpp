@@ -13,11 +13,19 @@
 namespace Content {
 
 void Register(Engine& engine) {
+    RegisterScenes(engine);
+    RegisterTrack();
+}
+
+void RegisterTrack() {
+    TrackObjectTemplates::RegisterAll();
+    TrackPieces::RegisterAll();
+}
+
+void RegisterScenes(Engine& engine) {
     // The sounds are synthesised on a worker while the splash shows, so the main scene's first
     // frame finds them made (without threads it makes them itself, as before).
     WorkerPool::Post([] { GameSounds::All(); });
-    TrackObjectTemplates::RegisterAll();
-    TrackPieces::RegisterAll();
     engine.scenes().SetBuildList({
         {"Splash", SplashScene::Build},
         {"Main", MainScene::Build},

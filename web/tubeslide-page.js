@@ -14,8 +14,15 @@
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args,
+    // The drawing buffer's device pixels per CSS pixel at most (the game's own cap is 2).
+    maxPixelRatio: Number(params.get("maxPixelRatio")) || 0,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); },
+    // The game's own log lines come at their level (engine/platform/web/WebConsole); what else
+    // reaches stderr is a failure, or a runtime's warning that says so.
+    printErr: function (text) {
+      if (/^warning\b/i.test(text)) console.warn(text);
+      else console.error(text);
+    },
     setStatus: function (text) {
       // Emscripten's download progress, until the game draws.
       if (window.tubeslideFirstFrameMs === null && text) status.textContent = "Loading Tubeslide… " + text;
@@ -24,6 +31,7 @@
       window.tubeslideFirstFrameMs = ms;
       status.style.display = "none";
       console.log("tubeslide: first frame " + Math.round(ms) + " ms after navigation");
+      keepOffline();
     },
     onRuntimeInitialized: function () { runtimeReady = true; },
     onAbort: function (what) {
@@ -32,11 +40,32 @@
     },
   };
 
+  // The service worker keeps the game for offline play (service-worker.js). Registered once the
+  // game draws, so its downloads do not slow the first load; a new build's worker is told to
+  // take over only now, when this page has all its files from the build it started with.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    var takeOver = function (worker) { if (worker) worker.postMessage("take-over"); };
+    navigator.serviceWorker.register("service-worker.js").then(function (registration) {
+      takeOver(registration.waiting);
+      registration.addEventListener("updatefound", function () {
+        var worker = registration.installing;
+        if (!worker) return;
+        worker.addEventListener("statechange", function () {
+          if (worker.state === "installed" && navigator.serviceWorker.controller) takeOver(worker);
+        });
+      });
+    }).catch(function (error) {
+      console.warn("tubeslide: no offline play: " + error);
+    });
+  }
+
   function parse(text) { return text ? JSON.parse(text) : null; }
 
   window.tubeslide = {
     ready: function () { return runtimeReady; },
     state: function () { return parse(Module.ccall("tubeslide_state", "string", [], [])); },
+    robot: function () { return parse(Module.ccall("tubeslide_robot", "string", [], [])); },
     button: function (name) { return parse(Module.ccall("tubeslide_button", "string", ["string"], [name])); },
     // The sound's WebAudio state: "suspended" until a touch lets it start, then "running"; null
     // without sound.

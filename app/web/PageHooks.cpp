@@ -2,10 +2,13 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Haptics.h"
 #include "engine/platform/web/WebCanvas.h"
 #include "engine/platform/web/WebFrameLoop.h"
 #include "engine/platform/web/WebPageVisibility.h"
@@ -30,6 +33,9 @@ struct Attached {
     WebCanvas* canvas = nullptr;
     const WebPageVisibility* visibility = nullptr;
     long frames = 0;
+    std::vector<std::string> reports;
+    bool robotDone = false;
+    bool robotFinished = false;
     std::string answer;
 };
 
@@ -68,6 +74,13 @@ void Attach(Engine& engine, WebCanvas& canvas, const WebPageVisibility& visibili
 
 void FrameDone() { ++Shared().frames; }
 
+void RaceReported(const std::string& line) { Shared().reports.push_back(line); }
+
+void RobotRunDone(bool finished) {
+    Shared().robotDone = true;
+    Shared().robotFinished = finished;
+}
+
 }  // namespace PageHooks
 
 extern "C" {
@@ -93,7 +106,14 @@ EMSCRIPTEN_KEEPALIVE const char* tubeslide_state() {
     state["timeScale"] = engine.time().timeScale;
     state["drawing"] = a.canvas != nullptr && a.canvas->renderer() != nullptr;
     state["contextRestores"] = a.canvas != nullptr ? a.canvas->restores() : 0;
+    state["vibration"] = Haptics::Instance().HasPlayer();
+    state["hapticsOn"] = Haptics::Instance().Enabled();
     return Answer(state);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tubeslide_robot() {
+    const Attached& a = Shared();
+    return Answer({{"reports", a.reports}, {"done", a.robotDone}, {"finished", a.robotFinished}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tubeslide_button(const char* name) {
@@ -104,8 +124,17 @@ EMSCRIPTEN_KEEPALIVE const char* tubeslide_button(const char* name) {
         const RectTransform* rect = o->GetComponent<RectTransform>();
         const Canvas* canvas = Canvas::Of(*o);
         if (rect == nullptr || canvas == nullptr) continue;
-        const Vec2 css = a.canvas->ToCss(canvas->CanvasToScreen(rect->WorldRect().center()));
-        return Answer({{"x", css.x}, {"y", css.y}});
+        const Rect world = rect->WorldRect();
+        const Vec2 css = a.canvas->ToCss(canvas->CanvasToScreen(world.center()));
+        // Drawable y runs up, CSS y down: the corners swap rows.
+        const Vec2 lo = a.canvas->ToCss(canvas->CanvasToScreen(world.min()));
+        const Vec2 hi = a.canvas->ToCss(canvas->CanvasToScreen(world.max()));
+        return Answer({{"x", css.x},
+                       {"y", css.y},
+                       {"left", std::min(lo.x, hi.x)},
+                       {"top", std::min(lo.y, hi.y)},
+                       {"right", std::max(lo.x, hi.x)},
+                       {"bottom", std::max(lo.y, hi.y)}});
     }
     return Answer(nullptr);
 }

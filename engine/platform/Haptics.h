@@ -32,6 +32,8 @@ public:
     float LastPulseSeconds() const { return lastPulseSeconds_; }
 
     void SetPlayer(Player player) { player_ = std::move(player); }
+    // Whether the platform installed a player (the device can vibrate).
+    bool HasPlayer() const { return static_cast<bool>(player_); }
     // On again, counts cleared, no player.
     void Reset();
 

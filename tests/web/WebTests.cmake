@@ -42,7 +42,8 @@ set_tests_properties(WebBuildTests PROPERTIES LABELS web FIXTURES_REQUIRED web_p
 add_test(NAME WebGameInPhoneBrowser
   COMMAND ${TUBESLIDE_NODE} "${PROJECT_SOURCE_DIR}/tests/web/browser_test.mjs"
           --web-dir "${TUBESLIDE_WEB_TEST_PAGE_DIR}" --out "${CMAKE_BINARY_DIR}/web-test"
-          --chromium "${TUBESLIDE_HEADLESS_SHELL}" --playwright "${playwright}")
+          --chromium "${TUBESLIDE_HEADLESS_SHELL}" --playwright "${playwright}"
+          --native $<TARGET_FILE:tubeslide>)
 set_tests_properties(WebGameInPhoneBrowser PROPERTIES LABELS web FIXTURES_REQUIRED web_page TIMEOUT 900
   # Many frames of SwiftShader want the machine's cores to themselves.
   RUN_SERIAL TRUE)

@@ -11,6 +11,15 @@
 namespace {
 // The largest drawing buffer side we ask for; larger than any phone's screen.
 constexpr int kMaxSide = 4096;
+
+EM_JS(double, tubeslide_canvas_left, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    return canvas ? canvas.getBoundingClientRect().left : 0;
+});
+EM_JS(double, tubeslide_canvas_top, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    return canvas ? canvas.getBoundingClientRect().top : 0;
+});
 }  // namespace
 
 struct WebCanvasEvents {
@@ -28,6 +37,7 @@ struct WebCanvasEvents {
 std::unique_ptr<WebCanvas> WebCanvas::Open(const WebCanvasSettings& settings, std::string& error) {
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());
     canvas->selector_ = settings.selector;
+    canvas->maxPixelRatio_ = settings.maxPixelRatio > 0.0 ? settings.maxPixelRatio : 1.0;
     double cssWidth = 0.0, cssHeight = 0.0;
     if (emscripten_get_element_css_size(settings.selector.c_str(), &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
         error = "the page has no canvas \"" + settings.selector + "\"";
@@ -76,7 +86,9 @@ WebCanvas::~WebCanvas() {
 bool WebCanvas::UpdateSize() {
     double cssWidth = 0.0, cssHeight = 0.0;
     if (emscripten_get_element_css_size(selector_.c_str(), &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = PixelRatio();
+    cssOrigin_ = Vec2{static_cast<float>(tubeslide_canvas_left(selector_.c_str())),
+                      static_cast<float>(tubeslide_canvas_top(selector_.c_str()))};
     // A canvas laid out at no size (hidden, not yet styled) still needs a buffer to draw into.
     // One the page does not size takes its buffer's size as its own, which the next call would
     // grow by the ratio again: the cap keeps that from running away.
@@ -91,6 +103,8 @@ bool WebCanvas::UpdateSize() {
     if (renderer_) renderer_->Resize(width_, height_);
     return true;
 }
+
+double WebCanvas::PixelRatio() const { return std::min(emscripten_get_device_pixel_ratio(), maxPixelRatio_); }
 
 Vec2 WebCanvas::DrawableSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
 
@@ -110,7 +124,8 @@ Vec2 WebCanvas::ToCss(Vec2 drawable) const {
 
 std::string WebCanvas::Description() const {
     return "canvas " + selector_ + " " + std::to_string(width_) + "x" + std::to_string(height_) + " at " +
-           std::to_string(emscripten_get_device_pixel_ratio()).substr(0, 4) + " px/css px, " +
+           std::to_string(PixelRatio()).substr(0, 4) + " px/css px (the screen's " +
+           std::to_string(emscripten_get_device_pixel_ratio()).substr(0, 4) + "), " +
            (renderer_ ? renderer_->Description() : std::string("no renderer (context lost)"));
 }
 

@@ -18,6 +18,9 @@ struct WebCanvasSettings {
     std::string selector = "#canvas";
     // Without multisampling, as the window build draws.
     bool antialias = false;
+    // Device pixels per CSS pixel at most: a phone at 3 or more would fill over twice the
+    // pixels of 2 for little a player sees, at the cost of frame rate and battery.
+    double maxPixelRatio = 2.0;
 };
 
 class WebCanvas {
@@ -29,13 +32,17 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // Matches the drawing buffer to the canvas's page size × device pixel ratio; true when the
-    // size changed.
+    // Matches the drawing buffer to the canvas's page size × device pixel ratio (at most the
+    // settings' cap); true when the size changed.
     bool UpdateSize();
     // The drawing buffer in pixels.
     Vec2 DrawableSize() const;
     // The canvas on the page in CSS pixels, as events give their positions.
     Vec2 CssSize() const;
+    // Its top-left corner from the page's, in CSS pixels.
+    Vec2 CssOrigin() const { return cssOrigin_; }
+    // Device pixels per CSS pixel of the drawing buffer.
+    double PixelRatio() const;
     // A point in CSS pixels from the canvas's top-left corner to drawable pixels from its
     // bottom-left corner, as the engine's input takes them.
     Vec2 FromCss(Vec2 css) const;
@@ -61,4 +68,6 @@ private:
     int width_ = 0, height_ = 0;
     int restores_ = 0;
     double cssWidth_ = 0.0, cssHeight_ = 0.0;
+    Vec2 cssOrigin_;
+    double maxPixelRatio_ = 2.0;
 };

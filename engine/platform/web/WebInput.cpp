@@ -23,8 +23,10 @@ EM_JS(void, tubeslide_resume_audio, (), {
 
 WebInput& Of(void* userData) { return *static_cast<WebInput*>(userData); }
 
+// From the page's corner: a release may come from anywhere in the window, and the canvas need
+// not start at the window's corner (a phone on its side shows it in the middle).
 EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* e, void* userData) {
-    Of(userData).Mouse(eventType, e->button, Vec2{static_cast<float>(e->targetX), static_cast<float>(e->targetY)});
+    Of(userData).Mouse(eventType, e->button, Vec2{static_cast<float>(e->clientX), static_cast<float>(e->clientY)});
     return EM_FALSE;
 }
 
@@ -50,8 +52,7 @@ void Listen(const char* target, WebInput* self) {
     const auto touch = self ? OnTouch : nullptr;
     emscripten_set_mousedown_callback(target, self, EM_TRUE, mouse);
     emscripten_set_mousemove_callback(target, self, EM_TRUE, mouse);
-    // Released outside the canvas still releases. Its position is then from the window's
-    // corner, which is the canvas's on our page: the canvas fills it.
+    // Released outside the canvas still releases.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, mouse);
     emscripten_set_touchstart_callback(target, self, EM_TRUE, touch);
     emscripten_set_touchmove_callback(target, self, EM_TRUE, touch);
@@ -70,8 +71,8 @@ WebInput::~WebInput() { Listen(canvas_.selector().c_str(), nullptr); }
 
 void WebInput::Cancel() { pointer_.Cancel(input_); }
 
-void WebInput::Mouse(int eventType, int button, Vec2 css) {
-    const Vec2 at = canvas_.FromCss(css);
+void WebInput::Mouse(int eventType, int button, Vec2 client) {
+    const Vec2 at = canvas_.FromCss(client - canvas_.CssOrigin());
     switch (eventType) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (button == 0) pointer_.MouseDown(at, input_);

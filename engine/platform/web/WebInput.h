@@ -23,8 +23,9 @@ public:
     // so its release may never come).
     void Cancel();
 
-    // For the event callbacks.
-    void Mouse(int eventType, int button, Vec2 css);
+    // For the event callbacks: mouse positions in CSS pixels from the page's corner, touches
+    // from the canvas's.
+    void Mouse(int eventType, int button, Vec2 client);
     void Touch(int eventType, long finger, Vec2 css);
     void KeyDown(const char* key, bool repeat);
 

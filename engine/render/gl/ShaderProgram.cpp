@@ -15,45 +15,47 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return log.data();
 }
 
-GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+GLuint Compile(GLenum stage, const std::string& source) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+// Empty when the stage compiled.
+std::string CompileError(GLuint shader) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    error = InfoLog(shader, false);
-    glDeleteShader(shader);
-    return 0;
+    return ok ? std::string() : InfoLog(shader, false);
 }
 
 }  // namespace
 
+// Each status query waits for the driver to finish (in a browser, for the GPU process): only the
+// link's is asked for, and the stages' only once the link has failed.
 std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& name, const std::string& vertexSource,
                                                     const std::string& fragmentSource, std::string& error) {
-    std::string log;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
-    if (!vs) {
-        error = "shader '" + name + "': vertex stage does not compile: " + log;
-        return nullptr;
-    }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, log);
-    if (!fs) {
-        glDeleteShader(vs);
-        error = "shader '" + name + "': fragment stage does not compile: " + log;
-        return nullptr;
-    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        error = "shader '" + name + "' does not link: " + InfoLog(program, true);
+        if (const std::string log = CompileError(vs); !log.empty()) {
+            error = "shader '" + name + "': vertex stage does not compile: " + log;
+        } else if (const std::string fragmentLog = CompileError(fs); !fragmentLog.empty()) {
+            error = "shader '" + name + "': fragment stage does not compile: " + fragmentLog;
+        } else {
+            error = "shader '" + name + "' does not link: " + InfoLog(program, true);
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (!ok) {
         glDeleteProgram(program);
         return nullptr;
     }
