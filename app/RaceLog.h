@@ -15,13 +15,24 @@
 //       "knock_out", "power_up", "overtake", "finish_line", "pillow", "star", "confetti",
 //       "points_tick", "purchase", ...); time is the end of the frame it played in, in unscaled
 //       seconds since the run began: the clock --audio-out records on
+//   {"event":"crossed","rider":2,"seconds":39.1,"place":3,"frames":2340,"airborneFrames":410,
+//    "longestFlightSeconds":1.2}
+//       a rider crossed the finish line: its race seconds, frames ridden, frames spent more than
+//       a unit above the floor and its longest such flight; rider 0 is the player, 1 and up the
+//       racing bots in the order of the level's pool
+//   {"event":"unfinished","rider":3,"x":210.4,"knockedOut":false,"frames":...}
+//       when the race is left (the next level loads, or the run ends): a rider that had not
+//       crossed, where it was, and its frames so far
 // x, speed, paint score and place are the player's rider's.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/LineFile.h"
+#include "app/RiderTally.h"
 
 class Engine;
+class LevelManager;
 
 class RaceLog {
 public:
@@ -34,6 +45,8 @@ public:
     std::optional<std::string> Open(const std::string& target);
     // Looks at the race after a frame and writes what is new. Nothing happens until Open.
     void Step(Engine& engine);
+    // The race is left for good (the run ends): writes the riders that never crossed.
+    void Close();
 
     // Why a line could not be written, once one could not.
     const std::optional<std::string>& Error() const { return file_.Error(); }
@@ -43,6 +56,9 @@ private:
 
     enum class Stage { Loading, Waiting, Racing, Finished };
 
+    void WriteCrossed(const LevelManager& level, int rider);
+    void WriteUnfinished();
+
     LineFile file_;
     int sceneLoad_ = -1;  // the scene load the stage belongs to
     Stage stage_ = Stage::Loading;
@@ -50,4 +66,6 @@ private:
     int secondsWritten_ = 0;
     bool lessonUp_ = false;  // the lesson on the tutorial screen has been written
     double seconds_ = 0.0;  // unscaled seconds of the frames stepped so far
+    RiderTally tally_;
+    std::vector<bool> knockedOut_;  // per tallied rider, as last seen
 };
