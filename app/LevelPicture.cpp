@@ -32,8 +32,10 @@ namespace {
 
 constexpr int kMaxBuildFrames = 60 * 120;
 constexpr int kSettleFrames = 10;  // coin rows land a few frames after their piece
-constexpr int kPictureWidth = 2400;
-constexpr float kMargin = 1.06f;
+constexpr int kPictureWidth = 3000;
+constexpr float kMargin = 1.04f;
+constexpr float kPad = 4.0f;  // world units above and below the track
+constexpr float kFinishAreaShown = 45.0f;  // world units past the finish line
 constexpr float kCameraDistance = 200.0f;  // on the right-hand side, in front of everything
 
 // Everything drawn that belongs to the level, the fog plane and the sky aside.
@@ -49,6 +51,8 @@ Bounds LevelBounds(Engine& engine, float finishX) {
         all.min = glm::min(all.min, b.min);
         all.max = glm::max(all.max, b.max);
     }
+    // Past the multiplier segments the run-out is a long flat floor with nothing to read.
+    all.max.x = std::min(all.max.x, finishX + kFinishAreaShown);
     return all;
 }
 
@@ -99,7 +103,7 @@ int Run(Engine& engine, const Options& options) {
     AddMarker(0.0f, view, Color(0.1f, 0.8f, 0.2f, 1.0f), "StartMarker");
     AddMarker(finishX, view, Color(0.9f, 0.1f, 0.1f, 1.0f), "FinishMarker");
 
-    const Vec3 size = glm::max(view.size() * kMargin, Vec3(1.0f));
+    const Vec3 size = glm::max(view.size() * kMargin + Vec3(0.0f, 2.0f * kPad, 0.0f), Vec3(1.0f));
     const int height = std::clamp(static_cast<int>(std::lround(kPictureWidth * size.y / size.x)), 360, 1600);
     const float aspect = static_cast<float>(kPictureWidth) / static_cast<float>(height);
     SceneObject& eye = SceneObject::Create("LevelPictureCamera");

@@ -40,6 +40,7 @@ void AddFrames(nlohmann::ordered_json& line, const RiderTally::Rider& r) {
     line["frames"] = r.frames;
     line["airborneFrames"] = r.airborneFrames;
     line["longestFlightSeconds"] = Rounded(r.longestFlightSeconds);
+    line["longestFlightFromX"] = Rounded(r.longestFlightFromX);
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 //       "points_tick", "purchase", ...); time is the end of the frame it played in, in unscaled
 //       seconds since the run began: the clock --audio-out records on
 //   {"event":"crossed","rider":2,"seconds":39.1,"place":3,"frames":2340,"airborneFrames":410,
-//    "longestFlightSeconds":1.2}
+//    "longestFlightSeconds":1.2,"longestFlightFromX":77.5}
 //       a rider crossed the finish line: its race seconds, frames ridden, frames spent more than
-//       a unit above the floor and its longest such flight; rider 0 is the player, 1 and up the
-//       racing bots in the order of the level's pool
+//       a unit above the floor and its longest such flight, with where that flight took off;
+//       rider 0 is the player, 1 and up the racing bots in the order of the level's pool
 //   {"event":"unfinished","rider":3,"x":210.4,"knockedOut":false,"frames":...}
 //       when the race is left (the next level loads, or the run ends): a rider that had not
 //       crossed, where it was, and its frames so far

@@ -49,8 +49,12 @@ std::vector<int> RiderTally::Step(const LevelManager& level, float seconds) {
             continue;
         }
         ++r.airborneFrames;
+        if (r.flightSeconds == 0.0f) r.flightFromX = r.x;
         r.flightSeconds += Time::deltaTime();
-        r.longestFlightSeconds = std::max(r.longestFlightSeconds, r.flightSeconds);
+        if (r.flightSeconds > r.longestFlightSeconds) {
+            r.longestFlightSeconds = r.flightSeconds;
+            r.longestFlightFromX = r.flightFromX;
+        }
     }
     return crossed;
 }
