@@ -180,7 +180,33 @@ def summarise(description, scene, level, races):
         "_failed": [f"seed {r['seed']}: {r['why'] or 'exit ' + str(r['code'])}" for r in races if r["code"] != 0],
         "_times": [[l["seconds"] for l in r["log"] if l.get("event") == "crossed"] for r in races],
         "_places": places,
+        "_flights": [(l["longestFlightSeconds"], l.get("longestFlightFromX", 0.0), l["rider"])
+                     for r in races for l in r["log"] if l.get("event") in ("crossed", "unfinished")],
     }
+
+
+def pieces(description):
+    """(name, from x, to x) of each piece of a description, laid end to end as the loader does."""
+    resources = ROOT / "content" / "resources"
+    name = "Level_Tutorial" if description == 0 else f"Level_{description}"
+    try:
+        level = json.loads((resources / "LevelData" / f"{name}.json").read_text())
+        out, x = [], 0.0
+        for entry in level["Segments"]:
+            piece = json.loads((resources / "Segments" / f"{entry['segment']}.json").read_text())
+            end = max((rail["points"][-1] for rail in piece["rails"]), key=lambda p: p[0])
+            out.append((entry["segment"], x, x + max(end[0], 0.0)))
+            x += max(end[0], 0.0)
+        return out
+    except (OSError, ValueError, KeyError, IndexError):
+        return []
+
+
+def piece_at(layout, x):
+    for name, start, end in layout:
+        if start <= x < end:
+            return name
+    return "past the finish" if layout and x >= layout[-1][2] else "?"
 
 
 def shown(value, digits=2):
@@ -259,6 +285,20 @@ def write_md(rows, path, races, seed):
         lines.append("| " + " | ".join(cells) + " |")
     lines += ["", "## Misses", ""]
     lines += [f"- {why}: {n} of {len(rows)} rows" for why, n in total.most_common()] or ["- none"]
+    takeoffs = Counter()
+    longest = {}
+    for row in rows:
+        layout = pieces(0 if row["description"] == "Tutorial" else row["description"])
+        for seconds, x, _ in row["_flights"]:
+            if seconds <= LONGEST_FLIGHT:
+                continue
+            piece = piece_at(layout, x)
+            takeoffs[piece] += 1
+            longest[piece] = max(longest.get(piece, 0.0), seconds)
+    lines += ["", f"## Where flights over {LONGEST_FLIGHT} s took off", "",
+              "Riders whose longest flight of a race was over the goal, by the piece it left the floor on.", "",
+              "| piece | riders | longest s |", "|---|---|---|"]
+    lines += [f"| {piece} | {n} | {longest[piece]:.2f} |" for piece, n in takeoffs.most_common()] or ["| none | | |"]
     failed = [(r, f) for r in rows for f in r["_failed"]]
     if failed:
         lines += ["", "## Races that did not end", ""]
