@@ -180,6 +180,9 @@ def summarise(description, scene, level, races):
         "_failed": [f"seed {r['seed']}: {r['why'] or 'exit ' + str(r['code'])}" for r in races if r["code"] != 0],
         "_times": [[l["seconds"] for l in r["log"] if l.get("event") == "crossed"] for r in races],
         "_places": places,
+        "_respawns": [l["x"] for r in races for l in r["log"] if l.get("event") == "respawn"],
+        "_stalls": [l["x"] for r in races for l in r["log"]
+                    if l.get("event") == "unfinished" and l["rider"] > 0 and not l.get("knockedOut", False)],
         "_flights": [(l["longestFlightSeconds"], l.get("longestFlightFromX", 0.0), l["rider"])
                      for r in races for l in r["log"] if l.get("event") in ("crossed", "unfinished")],
     }
@@ -299,6 +302,16 @@ def write_md(rows, path, races, seed):
               "Riders whose longest flight of a race was over the goal, by the piece it left the floor on.", "",
               "| piece | riders | longest s |", "|---|---|---|"]
     lines += [f"| {piece} | {n} | {longest[piece]:.2f} |" for piece, n in takeoffs.most_common()] or ["| none | | |"]
+    for title, key, note in (("Where riders were put back on the track", "_respawns", "Respawns, by the piece they "
+                              "came back on."),
+                             ("Where bots were left", "_stalls", "Bots that had not crossed when the race was left, "
+                              "by the piece they were on.")):
+        found = Counter()
+        for row in rows:
+            layout = pieces(0 if row["description"] == "Tutorial" else row["description"])
+            found.update(piece_at(layout, x) for x in row[key])
+        lines += ["", f"## {title}", "", note, "", "| piece | riders |", "|---|---|"]
+        lines += [f"| {piece} | {n} |" for piece, n in found.most_common()] or ["| none | |"]
     failed = [(r, f) for r in rows for f in r["_failed"]]
     if failed:
         lines += ["", "## Races that did not end", ""]
