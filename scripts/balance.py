@@ -376,6 +376,7 @@ def write_png(rows, path):
     twin = ax.twinx()
     twin.scatter([x_of(r) for r in rows], [r["longest_flight_seconds"] for r in rows], color="black", s=14)
     twin.axhline(LONGEST_FLIGHT, color="red", linestyle="--", linewidth=1)
+    twin.set_ylim(bottom=0)
     twin.set_ylabel("longest flight, seconds (red: goal)")
     ax.legend(loc="upper left")
 
