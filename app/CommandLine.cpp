@@ -18,6 +18,7 @@ const char* UsageText() {
            "                 [--screenshot FILE] [--stats]\n"
            "                 [--autoplay [--races N] [--max-seconds S] [--autoplay-wait S] [--report FILE|-]]\n"
            "                 [--start-level N] [--race-log FILE|-] [--audio-out FILE.wav]\n"
+           "                 [--level-picture N --screenshot FILE]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --content-dir DIR  read the level descriptions, track pieces and settings from DIR\n"
@@ -38,7 +39,10 @@ const char* UsageText() {
            "                     finishes; - for stdout\n"
            "  --audio-out FILE   write what the player would hear to FILE as a WAV (16-bit stereo, 44.1 kHz),\n"
            "                     mixed in steps of the game's clock; in a window the sound goes there instead\n"
-           "                     of the speakers\n";
+           "                     of the speakers\n"
+           "  --level-picture N  with --screenshot: a side picture of level description N's whole track\n"
+           "                     (0 the tutorial, 1 to 20), start and finish marked; nothing is raced\n"
+           "                     and the stored progress is left as it is\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -154,6 +158,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.startLevel = level;
+        } else if (a == "--level-picture") {
+            if (!value(v)) return r;
+            int description = 0;
+            if (!ParseNumber(v, description) || description < 0 || description > 20) {
+                r.error = "--level-picture needs a level description number from 0 to 20, not '" + v + "'";
+                return r;
+            }
+            r.options.levelPicture = description;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -161,5 +173,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!r.options.autoplay && r.options.report) r.error = "--report needs --autoplay";
     if (!r.options.autoplay && waitGiven) r.error = "--autoplay-wait needs --autoplay";
+    if (r.options.levelPicture && !r.options.screenshot) r.error = "--level-picture needs --screenshot FILE";
+    if (r.options.levelPicture && r.options.autoplay) r.error = "--level-picture cannot be used with --autoplay";
     return r;
 }

@@ -87,6 +87,7 @@ int Run(Engine& engine, const Options& options) {
             break;
         }
     }
+    raceLog.Close();
     // The screenshot is of the last frame stepped however the run ended (no frames at all, or a
     // race cut short by its time limit, which the loop leaves without drawing).
     if (renderer && !lastDrawn) renderer->Render();

@@ -37,6 +37,14 @@ const TutorialUi* LessonUp(const LevelManager& level) {
     return ui->tutorialUi.Get();
 }
 
+// A rider's frames as the crossed and unfinished lines give them.
+void AddFrames(nlohmann::ordered_json& line, const RiderTally::Rider& r) {
+    line["frames"] = r.frames;
+    line["airborneFrames"] = r.airborneFrames;
+    line["longestFlightSeconds"] = Rounded(r.longestFlightSeconds);
+    line["longestFlightFromX"] = Rounded(r.longestFlightFromX);
+}
+
 }  // namespace
 
 void RaceLog::WriteRespawns(const LevelManager& level) {
@@ -53,6 +61,39 @@ void RaceLog::WriteRespawns(const LevelManager& level) {
         line["x"] = Rounded(respawn->LastRespawnPosition().x);
         file_.WriteLine(line.dump());
     }
+}
+
+void RaceLog::WriteCrossed(const LevelManager& level, int rider) {
+    const RiderTally::Rider& r = tally_.riders()[static_cast<std::size_t>(rider)];
+    const Avatar* avatar = TalliedRiders(level)[static_cast<std::size_t>(rider)];
+    nlohmann::ordered_json line;
+    line["event"] = "crossed";
+    line["rider"] = rider;
+    line["seconds"] = Rounded(*r.crossedSeconds);
+    line["place"] = avatar != nullptr ? avatar->RacePosition() : 0;
+    AddFrames(line, r);
+    file_.WriteLine(line.dump());
+}
+
+void RaceLog::WriteUnfinished() {
+    const std::vector<RiderTally::Rider>& riders = tally_.riders();
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        if (riders[i].crossedSeconds) continue;
+        nlohmann::ordered_json line;
+        line["event"] = "unfinished";
+        line["rider"] = i;
+        line["x"] = Rounded(riders[i].x);
+        line["knockedOut"] = i < knockedOut_.size() && knockedOut_[i];
+        AddFrames(line, riders[i]);
+        file_.WriteLine(line.dump());
+    }
+    tally_.Clear();
+    knockedOut_.clear();
+}
+
+void RaceLog::Close() {
+    if (file_.IsOpen() && (stage_ == Stage::Racing || stage_ == Stage::Finished)) WriteUnfinished();
+    stage_ = Stage::Loading;
 }
 
 std::optional<std::string> RaceLog::Open(const std::string& target) {
@@ -79,7 +120,7 @@ void RaceLog::Step(Engine& engine) {
     seconds_ += static_cast<double>(Time::unscaledDeltaTime());
     if (engine.scenes().LoadCount() != sceneLoad_) {
         sceneLoad_ = engine.scenes().LoadCount();
-        stage_ = Stage::Loading;
+        Close();
         respawnsWritten_.clear();
     }
     const LevelManager* level = LevelManager::Instance;
@@ -100,6 +141,7 @@ void RaceLog::Step(Engine& engine) {
     if ((stage_ == Stage::Loading || stage_ == Stage::Waiting) && level->raceStarted) {
         stage_ = Stage::Racing;
         startTime_ = Time::unscaledTime();
+        tally_.Clear();
         secondsWritten_ = 0;
         lessonUp_ = false;
         line["event"] = "started";
@@ -110,6 +152,12 @@ void RaceLog::Step(Engine& engine) {
         file_.WriteLine(line.dump());
         return;
     }
+    if (stage_ == Stage::Loading || stage_ == Stage::Waiting) return;
+    // Every rider is followed to the finish line, after the player's too.
+    for (const int rider : tally_.Step(*level, Time::unscaledTime() - startTime_)) WriteCrossed(*level, rider);
+    const std::vector<const Avatar*> riders = TalliedRiders(*level);
+    knockedOut_.resize(riders.size());
+    for (std::size_t i = 0; i < riders.size(); ++i) knockedOut_[i] = riders[i] != nullptr && riders[i]->KnockedOut();
     if (stage_ != Stage::Racing) return;
     const TutorialUi* lesson = LessonUp(*level);
     if (lesson == nullptr) {

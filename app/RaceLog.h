@@ -18,12 +18,21 @@
 //   {"event":"respawn","rider":2,"x":312.5}
 //       a rider that left the track was put back on it at x; rider 0 is the player, 1 and up
 //       the racing bots in the order of the level's pool
+//   {"event":"crossed","rider":2,"seconds":39.1,"place":3,"frames":2340,"airborneFrames":410,
+//    "longestFlightSeconds":1.2,"longestFlightFromX":77.5}
+//       a rider crossed the finish line: its race seconds, frames ridden, frames spent more than
+//       a unit above the floor and its longest such flight, with where that flight took off;
+//       rider 0 is the player, 1 and up the racing bots in the order of the level's pool
+//   {"event":"unfinished","rider":3,"x":210.4,"knockedOut":false,"frames":...}
+//       when the race is left (the next level loads, or the run ends): a rider that had not
+//       crossed, where it was, and its frames so far
 // Otherwise x, speed, paint score and place are the player's rider's.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/LineFile.h"
+#include "app/RiderTally.h"
 
 class Engine;
 class LevelManager;
@@ -39,6 +48,8 @@ public:
     std::optional<std::string> Open(const std::string& target);
     // Looks at the race after a frame and writes what is new. Nothing happens until Open.
     void Step(Engine& engine);
+    // The race is left for good (the run ends): writes the riders that never crossed.
+    void Close();
 
     // Why a line could not be written, once one could not.
     const std::optional<std::string>& Error() const { return file_.Error(); }
@@ -49,6 +60,8 @@ private:
     enum class Stage { Loading, Waiting, Racing, Finished };
 
     void WriteRespawns(const LevelManager& level);
+    void WriteCrossed(const LevelManager& level, int rider);
+    void WriteUnfinished();
 
     LineFile file_;
     int sceneLoad_ = -1;  // the scene load the stage belongs to
@@ -58,4 +71,6 @@ private:
     bool lessonUp_ = false;  // the lesson on the tutorial screen has been written
     double seconds_ = 0.0;  // unscaled seconds of the frames stepped so far
     std::vector<int> respawnsWritten_;  // per rider of the level, in the order of the lines' index
+    RiderTally tally_;
+    std::vector<bool> knockedOut_;  // per tallied rider, as last seen
 };

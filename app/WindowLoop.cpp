@@ -100,6 +100,7 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
         if (fps > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / fps));
     }
 
+    raceLog.Close();
     if (options.screenshot) {
         // What was presented is gone from the back buffer: draw the last state once more.
         renderer.Render();

@@ -12,12 +12,14 @@
 #include "app/ContentLocation.h"
 #include "app/DataFolderLock.h"
 #include "app/HeadlessLoop.h"
+#include "app/LevelPicture.h"
 #include "app/WindowLoop.h"
 #include "content/Content.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -62,7 +64,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tubeslide: %s\n", lockError.c_str());
         return 1;
     }
-    KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
+    // A level picture plays nothing: the player's progress stays as it is on the device.
+    if (options.levelPicture)
+        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
+    else
+        KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
     // The store closes while the folder is still ours, before the lock goes at the end of main.
     struct CloseStore {
         ~CloseStore() { KeyValueStore::SetInstance(nullptr); }
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
 
     Engine engine;
     Content::Register(engine);
+    if (options.levelPicture) return LevelPicture::Run(engine, options);
     if (!options.headless) {
         // The browser may show a web page, or the policy shipped with the game and no other file.
         Quillbrook::QuillbrookSplashScreen::SetUrlOpener([](const std::string& url) {

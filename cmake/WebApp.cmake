@@ -3,7 +3,7 @@
 
 # The app's portable parts; the window and headless loops need SDL and EGL.
 file(GLOB app_web_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-list(FILTER app_web_sources EXCLUDE REGEX "/app/(main|HeadlessLoop|WindowLoop)\\.cpp$")
+list(FILTER app_web_sources EXCLUDE REGEX "/app/(main|HeadlessLoop|WindowLoop|LevelPicture)\\.cpp$")
 add_library(tubeslide_app_web STATIC ${app_web_sources})
 target_link_libraries(tubeslide_app_web PUBLIC tubeslide_content)
 tubeslide_warnings(tubeslide_app_web)

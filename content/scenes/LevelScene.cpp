@@ -79,16 +79,22 @@ std::shared_ptr<Mesh> CentredBox() {
     return mesh;
 }
 
+constexpr float kSplitTop = 1000.0f;  // the split's trigger reaches this far above the join
+
 Template SplitTemplate(SegmentSplit::TriggerType type) {
     return Template{type == SegmentSplit::TriggerType::ENTER ? "SplitEnter" : "SplitExit", [type](SceneObject& root) {
                         // A block of trigger across every lane, just past the join, deep enough
-                        // along the track that a rider at twice top speed cannot step over it.
+                        // along the track that a rider at twice top speed cannot step over it,
+                        // and up into the sky: a rider a coil threw high over the join still
+                        // changes lanes, instead of coming down on the seam between two tubes.
                         SceneObject& trigger = SceneObject::Create("Trigger", &root.transform());
                         trigger.SetLayer(kIgnoreRaycastLayer);
+                        // The split lifts riders to its own object's height: only the box reaches up.
                         trigger.transform().SetLocalPosition(Vec3(1.5f, 1.0f, 0.0f));
                         BoxCollider& box = trigger.AddComponent<BoxCollider>();
                         box.SetIsTrigger(true);
-                        box.SetSize(Vec3(3.0f, 6.0f, 10.0f));
+                        box.SetCenter(Vec3(0.0f, kSplitTop * 0.5f - 3.0f, 0.0f));
+                        box.SetSize(Vec3(3.0f, kSplitTop, 10.0f));
                         trigger.AddComponent<SegmentSplit>().triggerType = type;
                     }};
 }

@@ -44,7 +44,15 @@ float Camera::AspectFor(Vec2 pixelSize) const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
+    if (orthographic) {
+        const float h = orthographicSize;
+        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClipPlane, farClipPlane);
+    }
     return glm::perspectiveLH_NO(fieldOfView * Math::Deg2Rad, aspect, nearClipPlane, farClipPlane);
+}
+
+float Camera::HalfHeightAt(float distance) const {
+    return orthographic ? orthographicSize : distance * std::tan(fieldOfView * Math::Deg2Rad * 0.5f);
 }
 
 Mat4 Camera::cameraToWorldMatrix() const {
@@ -74,8 +82,8 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
-    // At distance z the view is 2·z·tan(fov/2) high and aspect times as wide.
-    const float halfHeight = viewport.z * std::tan(fieldOfView * Math::Deg2Rad * 0.5f);
+    // At distance z the view is 2·z·tan(fov/2) high (perspective) and aspect times as wide.
+    const float halfHeight = HalfHeightAt(viewport.z);
     const float halfWidth = halfHeight * aspect();
     const Vec3 local((viewport.x * 2.0f - 1.0f) * halfWidth, (viewport.y * 2.0f - 1.0f) * halfHeight, viewport.z);
     return Vec3(cameraToWorldMatrix() * Vec4(local, 1.0f));

@@ -1,5 +1,5 @@
 #pragma once
-// A perspective camera at its object's transform, looking along local +z with local +y up
+// A perspective (or, when asked, orthographic) camera at its object's transform, looking along local +z with local +y up
 // (left-handed, like the world). Camera space keeps that handedness: +z is the distance in
 // front of the camera, and ProjectionMatrix() maps [near, far] onto clip depth [-1, 1].
 // Viewport coordinates run 0..1 from the bottom-left of the view; screen coordinates are pixels
@@ -24,6 +24,9 @@ enum class DepthTextureMode { None, Depth };
 class Camera final : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Parallel projection: the view is 2 × orthographicSize world units high at every distance.
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -57,6 +60,8 @@ public:
     int pixelHeight() const { return static_cast<int>(PixelSize().y); }
 
     Mat4 ProjectionMatrix() const { return ProjectionMatrix(aspect()); }
+    // Half the view's height in world units at `distance` in front of the camera.
+    float HalfHeightAt(float distance) const;
     // For a frame of another size than PixelSize() (a renderer's own frame): the set aspect
     // still wins over the frame's.
     Mat4 ProjectionMatrix(float aspect) const;

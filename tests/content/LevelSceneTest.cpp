@@ -24,6 +24,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelData.h"
+#include "game/level/SegmentSplit.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -220,6 +222,31 @@ TEST_F(LevelSceneTest, APressOnTheTrackReachesTheObjectUnderItAndAButtonKeepsIts
     }
     EXPECT_EQ(tapped, std::vector<std::string>{"OnTheTrack"});
     EXPECT_TRUE(level.raceStarted) << "the same press started the race";
+}
+
+// A rider thrown high over the end of the single lane still goes back to its own lane, and the
+// split lifts nobody: it only keeps a rider that sank below the join up at the join.
+TEST_F(LevelSceneTest, ARiderHighOverTheEndOfTheSingleLaneGoesBackToItsLane) {
+    LevelManager& level = StartAt(5);  // four lanes, two funnels, four lanes again
+    const SegmentSplit* exit = nullptr;
+    for (SceneObject* o : engine.objects())
+        if (const SegmentSplit* split = o != nullptr ? o->GetComponent<SegmentSplit>() : nullptr)
+            if (split->triggerType == SegmentSplit::TriggerType::EXIT) exit = split;
+    ASSERT_NE(exit, nullptr);
+    Avatar& rider = *level.playerAvatar;
+    const Vec3 join = exit->transform().position();
+    const Vec3 high = join + Vec3(-2.0f, 40.0f, 0.0f);
+    rider.physicsTransform->SetPosition(Vec3(high.x, high.y, 3.0f));
+    RigidBody* body = rider.physicsTransform->sceneObject().GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity(Vec3(30.0f, 0.0f, 0.0f));
+    float highest = high.y;
+    for (int f = 0; f < 30; ++f) {
+        Frames(1);
+        highest = std::max(highest, rider.physicsTransform->position().y);
+    }
+    EXPECT_NEAR(rider.physicsTransform->position().z, 2.0f * rider.DepthIdex, 1e-3f);
+    EXPECT_LE(highest, high.y + 0.01f) << "moved sideways, not lifted";
 }
 
 TEST_F(LevelSceneTest, AnOrdinaryLevelHasNoHand) { EXPECT_EQ(HandOf(StartAt(1)), nullptr); }

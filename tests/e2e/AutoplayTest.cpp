@@ -164,6 +164,43 @@ TEST(Autoplay, AFreshTutorialStopsAtEveryLessonInTrackOrderAndFinishes) {
     EXPECT_TRUE(finishedAfterLessons);
 }
 
+// Every rider of a race is accounted for once: a crossed line with its time, or, when the run
+// ends before it gets there, an unfinished line; the player's crossing agrees with its finish.
+TEST(Autoplay, TheRaceLogFollowsEveryRiderToTheFinishLine) {
+    const auto dir = FreshFolder("riders");
+    const auto log = dir / "race.jsonl";
+    std::filesystem::create_directories(dir);
+    const GameRun run = Autoplay(dir, "--races 1 --seed 3 --start-level 2 --race-log " + log.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.races.size(), 1u);
+    const int riders = run.races[0]["riders"];
+    std::vector<int> lines(static_cast<std::size_t>(riders), 0);
+    double playerFinished = -1.0, playerCrossed = -2.0, lastCrossed = 0.0;
+    std::ifstream in(log);
+    for (std::string text; std::getline(in, text);) {
+        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (line["event"] == "finished") playerFinished = line["seconds"];
+        if (line["event"] != "crossed" && line["event"] != "unfinished") continue;
+        const int rider = line["rider"];
+        ASSERT_TRUE(rider >= 0 && rider < riders) << text;
+        ++lines[static_cast<std::size_t>(rider)];
+        const int frames = line["frames"], airborne = line["airborneFrames"];
+        const double flight = line["longestFlightSeconds"];
+        EXPECT_GT(frames, 0) << text;
+        EXPECT_LE(airborne, frames) << text;
+        EXPECT_LE(flight, airborne / 60.0 + 0.02) << text;
+        if (line["event"] != "crossed") continue;
+        const double seconds = line["seconds"];
+        EXPECT_GE(seconds, lastCrossed) << "crossings in the order they happen: " << text;
+        lastCrossed = seconds;
+        // A whole race at 60 frames a second, give or take the frame of the start and the crossing.
+        EXPECT_NEAR(frames / 60.0, seconds, 0.05) << text;
+        if (rider == 0) playerCrossed = seconds;
+    }
+    EXPECT_EQ(lines, std::vector<int>(static_cast<std::size_t>(riders), 1));
+    EXPECT_DOUBLE_EQ(playerCrossed, playerFinished);
+}
+
 TEST(Autoplay, StartLevelAndBadOptions) {
     const GameRun crowd = Autoplay(FreshFolder("start"), "--races 1 --seed 2 --start-level 12");
     ASSERT_EQ(crowd.exitCode, 0) << crowd.output;

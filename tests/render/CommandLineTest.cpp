@@ -64,4 +64,33 @@ TEST(CommandLine, AutoplayWaitIsGameSecondsOnTheMenu) {
     EXPECT_NE(std::string(UsageText()).find("--autoplay-wait S"), std::string::npos);
 }
 
+TEST(CommandLine, LevelPictureTakesADescriptionAndNeedsAFile) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+        int description;  // -1: none
+    } cases[] = {
+        {{"--level-picture", "0", "--screenshot", "t.png"}, "", 0},
+        {{"--screenshot", "l.png", "--level-picture", "20"}, "", 20},
+        {{"--level-picture", "21", "--screenshot", "l.png"},
+         "--level-picture needs a level description number from 0 to 20, not '21'", -1},
+        {{"--level-picture", "-1", "--screenshot", "l.png"},
+         "--level-picture needs a level description number from 0 to 20, not '-1'", -1},
+        {{"--level-picture", "two", "--screenshot", "l.png"},
+         "--level-picture needs a level description number from 0 to 20, not 'two'", -1},
+        {{"--level-picture"}, "--level-picture needs a value", -1},
+        {{"--level-picture", "3"}, "--level-picture needs --screenshot FILE", -1},
+        {{"--level-picture", "3", "--screenshot", "l.png", "--autoplay"},
+         "--level-picture cannot be used with --autoplay", -1},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args.front() << " " << (c.args.size() > 1 ? c.args[1] : "");
+        if (c.error.empty()) {
+            EXPECT_EQ(r.options.levelPicture.value_or(-1), c.description);
+        }
+    }
+    EXPECT_NE(std::string(UsageText()).find("--level-picture N"), std::string::npos);
+}
+
 }  // namespace

@@ -78,6 +78,31 @@ TEST_F(CameraTest, ScreenPointToRayStartsOnTheNearPlaneAndPassesThroughThePoint)
     ExpectNear(ray.GetPoint(along), target);
 }
 
+TEST_F(CameraTest, OrthographicViewIsTheSameSizeAtEveryDistance) {
+    camera->orthographic = true;
+    camera->orthographicSize = 4.0f;  // 8 high, 16 wide at aspect 2
+    const struct {
+        const char* what;
+        Vec3 world;
+        Vec3 viewport;
+    } cases[] = {
+        {"centre", Along(10, 0, 0), {0.5f, 0.5f, 10}},
+        {"top right, near", Along(1, 8, 4), {1, 1, 1}},
+        {"top right, far", Along(500, 8, 4), {1, 1, 500}},
+        {"bottom left", Along(30, -8, -4), {0, 0, 30}},
+        {"quarter up", Along(7, 0, 2), {0.5f, 0.75f, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectNear(camera->WorldToViewportPoint(c.world), c.viewport);
+        ExpectNear(camera->ViewportToWorldPoint(c.viewport), c.world);
+    }
+    // Rays run parallel, each from its own point of the near plane.
+    const Ray corner = camera->ViewportPointToRay({1, 1});
+    ExpectNear(corner.direction, camera->transform().forward());
+    ExpectNear(corner.origin, Along(camera->nearClipPlane, 8, 4));
+}
+
 TEST_F(CameraTest, ProjectionMapsNearAndFarOntoClipDepth) {
     camera->nearClipPlane = 0.5f;
     camera->farClipPlane = 100.0f;
