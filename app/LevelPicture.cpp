@@ -38,11 +38,17 @@ constexpr float kPad = 4.0f;  // world units above and below the track
 constexpr float kFinishAreaShown = 45.0f;  // world units past the finish line
 constexpr float kCameraDistance = 200.0f;  // on the right-hand side, in front of everything
 
+// Sky surfaces (the horizon's haze) ring the whole world: in a side picture they are a wall.
+bool IsSky(const SceneObject& o) {
+    const MeshRenderer* renderer = o.GetComponent<MeshRenderer>();
+    return renderer != nullptr && renderer->sharedMaterial() && renderer->sharedMaterial()->shader == ShaderKind::Sky;
+}
+
 // Everything drawn that belongs to the level, the fog plane and the sky aside.
 Bounds LevelBounds(Engine& engine, float finishX) {
     Bounds all{Vec3(0.0f), Vec3(finishX, 0.0f, 6.0f)};
     for (SceneObject* o : engine.objects()) {
-        if (o == nullptr || !o->activeInHierarchy() || o->name() == "Fog") continue;
+        if (o == nullptr || !o->activeInHierarchy() || o->name() == "Fog" || IsSky(*o)) continue;
         const MeshRenderer* renderer = o->GetComponent<MeshRenderer>();
         if (renderer == nullptr || !renderer->enabled() || !renderer->mesh) continue;
         const Bounds b = renderer->bounds();
@@ -96,7 +102,7 @@ int Run(Engine& engine, const Options& options) {
     // A designer reads shapes: no fog washing out the far end, no menus or labels over the track.
     if (RenderSettings* settings = RenderSettings::Current()) settings->look.fog = false;
     for (SceneObject* o : engine.objects())
-        if (o != nullptr && o->GetComponent<Canvas>() != nullptr) o->SetActive(false);
+        if (o != nullptr && (o->GetComponent<Canvas>() != nullptr || IsSky(*o))) o->SetActive(false);
     for (SceneObject* o : engine.objects())
         if (o != nullptr)
             if (Camera* other = o->GetComponent<Camera>()) other->isMainCamera = false;
