@@ -1,5 +1,9 @@
 #include "app/WavFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -25,8 +29,21 @@ WavFile::~WavFile() { Close(); }
 
 std::optional<std::string> WavFile::Open(const std::string& path, int sampleRate) {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return "cannot write the sound to '" + path + "': " + std::strerror(errno);
+    // The header's sizes are written last, by seeking back, so only a regular file can hold a
+    // whole WAV. Opened without blocking and looked at before anything is written: a FIFO with no
+    // reader would otherwise hold the game before its first frame, and a device is left alone.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != ENXIO) return "cannot write the sound to '" + path + "': " + std::strerror(errno);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return "cannot write the sound to '" + path + "': it is not a regular file (a WAV file needs one); left alone";
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
+        const int why = errno;
+        ::close(fd);
+        return "cannot write the sound to '" + path + "': " + std::strerror(why);
+    }
     path_ = path;
     dataBytes_ = 0;
     failed_ = false;

@@ -2,6 +2,7 @@
 // listener would: every moment's sound starts when the race log says it happened, and the mix
 // is as loud as a phone game should be without ever clipping.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -17,10 +18,12 @@
 
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "support/AudioMeasure.h"
+#include "tests/engine/platform/TempDir.h"
 
 namespace {
 
 using namespace audio_measure;
+namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -148,16 +151,40 @@ TEST(AudioOut, TheMixAtFullVolumeIsAsLoudAsAPhoneGameAndNeverClips) {
     EXPECT_EQ(ClippedSamples(r.wav.samples), 0);
 }
 
-TEST(AudioOut, ABadTargetIsNamed) {
-    const std::string command = std::string(TUBESLIDE_EXECUTABLE) +
-                                " --headless --frames 1 --audio-out /no/such/folder/heard.wav 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
-    EXPECT_NE(output.find("/no/such/folder/heard.wav"), std::string::npos) << output;
+// A target that cannot hold a WAV file is named in one line at once and left as it was: a FIFO
+// nobody reads must not hold the game up, a device gets no header written into it.
+TEST(AudioOut, ABadTargetIsNamedAndLeftAlone) {
+    const TempDir temp;
+    const fs::path& dir = temp.path;
+    fs::create_directories(dir / "folder");
+    const fs::path fifo = dir / "fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string target;
+        const char* says;
+    } cases[] = {
+        {"no such folder", "/no/such/folder/heard.wav", "No such file or directory"},
+        {"a folder", (dir / "folder").string(), "Is a directory"},
+        {"a FIFO nobody reads", fifo.string(), "it is not a regular file"},
+        {"a device", "/dev/full", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A game that waits on its target is stopped by timeout, whose exit code is 124.
+        const std::string command = "timeout 20 " + std::string(TUBESLIDE_EXECUTABLE) +
+                                    " --headless --frames 1 --data-dir " + (dir / "data").string() +
+                                    " --audio-out " + c.target + " 2>&1; echo exit=$?";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 4096> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+        pclose(pipe);
+        EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.target + "': " + c.says), std::string::npos) << output;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace
