@@ -81,7 +81,7 @@ int Run(Engine& engine, const Options& options) {
         secondsWithoutRace = robot->SecondsInRace() > 0.0 ? 0.0 : secondsWithoutRace + 1.0 / 60.0;
         if (robot->SecondsInRace() > options.maxSeconds ||
             secondsWithoutRace > options.maxSeconds + options.autoplayWait) {
-            std::fprintf(stderr, "tubeslide: race %zu did not finish within %.0f s of simulated time\n",
+            std::fprintf(stderr, "tubeslide: race %zu did not finish within %g s of simulated time\n",
                          robot->results().size() + 1, options.maxSeconds);
             result = 1;
             break;

@@ -213,4 +213,18 @@ TEST(Autoplay, StartLevelAndBadOptions) {
     EXPECT_EQ(Autoplay(FreshFolder("bad"), "--max-seconds soon").exitCode, 2);
 }
 
+// A limit below a second is said as it was given, not rounded to "0 s".
+TEST(Autoplay, ARaceCutShortByItsLimitSaysTheLimit) {
+    const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --data-dir " +
+                                FreshFolder("limit").string() + " --max-seconds 0.25 2>&1; echo exit=$?";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+    pclose(pipe);
+    EXPECT_NE(output.find("race 1 did not finish within 0.25 s of simulated time"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
+}
+
 }  // namespace
