@@ -45,8 +45,10 @@ std::optional<std::string> WavFile::Open(const std::string& path, int sampleRate
         return "cannot write the sound to '" + path + "': " + std::strerror(why);
     }
     path_ = path;
+    sampleRate_ = sampleRate;
     dataBytes_ = 0;
     failed_ = false;
+    full_ = false;
     unsigned char header[kHeaderBytes] = {};
     std::memcpy(header, "RIFF", 4);
     Put32(header + 4, 36);
@@ -66,6 +68,13 @@ std::optional<std::string> WavFile::Open(const std::string& path, int sampleRate
 
 void WavFile::Write(const float* interleaved, int frames) {
     if (file_ == nullptr || frames <= 0) return;
+    constexpr std::uint32_t kFrameBytes = kChannels * sizeof(std::int16_t);
+    const std::uint32_t room = (maxDataBytes_ - dataBytes_) / kFrameBytes;
+    if (static_cast<std::uint32_t>(frames) > room) {
+        full_ = true;
+        frames = static_cast<int>(room);
+        if (frames == 0) return;
+    }
     const std::size_t count = static_cast<std::size_t>(frames) * kChannels;
     if (pcm_.size() < count) pcm_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -86,5 +95,9 @@ std::optional<std::string> WavFile::Close() {
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (failed_) return "the sound file '" + path_ + "' could not be written completely";
+    if (full_)
+        return "the sound file '" + path_ + "' holds only its first " +
+               std::to_string(dataBytes_ / (kChannels * sizeof(std::int16_t)) / static_cast<std::uint32_t>(std::max(sampleRate_, 1))) +
+               " s: a WAV file can hold no more; the rest of the sound is missing";
     return std::nullopt;
 }
