@@ -293,13 +293,15 @@ FinishLineTrigger& BuildFinishArea() {
     }
 
     SceneObject& playerPillow = SceneObject::Create("PlayerPillow", &area.transform());
-    playerPillow.transform().SetLocalPosition(Vec3(0.0f, -0.5f, 3.0f));
+    const Vec3 pillowAt(0.0f, -0.5f, 3.0f);
+    playerPillow.transform().SetLocalPosition(pillowAt);
     BuildPillow(playerPillow);
     finish.playerPillow = playerPillow.GetComponent<Pillow>();
     // Bots' pillows start where the player's does, wherever the loader has moved the area.
+    finish.botPillowOffset = pillowAt;
     Ref<SceneObject> areaRef = &area;
-    finish.clonePillow = Template{"Pillow", [areaRef](SceneObject& root) {
-                                      if (areaRef) root.transform().SetPosition(areaRef->transform().position() + Vec3(0, -0.5f, 3.0f));
+    finish.clonePillow = Template{"Pillow", [areaRef, pillowAt](SceneObject& root) {
+                                      if (areaRef) root.transform().SetPosition(areaRef->transform().position() + pillowAt);
                                       BuildPillow(root);
                                   }};
     BuildSpectators(area.transform());
@@ -459,6 +461,13 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
         Bot& bot = rider.AddComponent<Bot>();
         bot.avatar = &avatar;
         level.bots.push_back(&bot);
+    }
+    // A pillow ready for each bot, so the finish builds nothing while the race runs.
+    finish.pillows.reserve(kBotPool + 1);
+    for (int i = 0; i < kBotPool; ++i) {
+        SceneObject& spare = Instantiate(finish.clonePillow);
+        spare.SetActive(false);
+        finish.sparePillows.push_back(spare.GetComponent<Pillow>());
     }
 
     // Behind and above the player: this pose is the camera's slow-speed pose.
