@@ -171,7 +171,13 @@ Fog& BuildFog(const Environment& env) {
     return plane.AddComponent<Fog>();
 }
 
-void BuildPillow(SceneObject& root);
+// What every pillow of a level draws with until it takes its rider's colour.
+struct PillowLook {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+};
+PillowLook MakePillowLook();
+void BuildPillow(SceneObject& root, const PillowLook& look);
 
 // A checkered strip over the front of the arch's top bar, running like a marquee.
 void BuildBanner(SceneObject& area) {
@@ -293,14 +299,17 @@ FinishLineTrigger& BuildFinishArea() {
     }
 
     SceneObject& playerPillow = SceneObject::Create("PlayerPillow", &area.transform());
-    playerPillow.transform().SetLocalPosition(Vec3(0.0f, -0.5f, 3.0f));
-    BuildPillow(playerPillow);
+    const Vec3 pillowAt(0.0f, -0.5f, 3.0f);
+    playerPillow.transform().SetLocalPosition(pillowAt);
+    const PillowLook look = MakePillowLook();
+    BuildPillow(playerPillow, look);
     finish.playerPillow = playerPillow.GetComponent<Pillow>();
     // Bots' pillows start where the player's does, wherever the loader has moved the area.
+    finish.botPillowOffset = pillowAt;
     Ref<SceneObject> areaRef = &area;
-    finish.clonePillow = Template{"Pillow", [areaRef](SceneObject& root) {
-                                      if (areaRef) root.transform().SetPosition(areaRef->transform().position() + Vec3(0, -0.5f, 3.0f));
-                                      BuildPillow(root);
+    finish.clonePillow = Template{"Pillow", [areaRef, pillowAt, look](SceneObject& root) {
+                                      if (areaRef) root.transform().SetPosition(areaRef->transform().position() + pillowAt);
+                                      BuildPillow(root, look);
                                   }};
     BuildSpectators(area.transform());
     // Shown by the loader once it stands at the end of the track, not over the start grid.
@@ -308,15 +317,20 @@ FinishLineTrigger& BuildFinishArea() {
     return finish;
 }
 
-// A soft cushion with its distance readout; it takes its rider's colour.
-void BuildPillow(SceneObject& root) {
+// One mesh and one first material for every pillow of a level: it builds one for each rider.
+PillowLook MakePillowLook() {
     MeshBuilder b;
     b.Box(Vec3(1.6f, 0.35f, 1.2f), Color::White(), MeshPlace{Vec3(0, 0.175f, 0)});
     b.Box(Vec3(1.3f, 0.12f, 0.9f), Color(0.92f, 0.92f, 0.92f, 1.0f), MeshPlace{Vec3(0, 0.41f, 0)});
+    return {b.Build("Pillow"), Lit(Color::White(), "Pillow")};
+}
+
+// A soft cushion with its distance readout; it takes its rider's colour.
+void BuildPillow(SceneObject& root, const PillowLook& look) {
     SceneObject& cushion = SceneObject::Create("Cushion", &root.transform());
     MeshRenderer& r = cushion.AddComponent<MeshRenderer>();
-    r.mesh = b.Build("Pillow");
-    r.SetSharedMaterial(Lit(Color::White(), "Pillow"));
+    r.mesh = look.mesh;
+    r.SetSharedMaterial(look.material);
     Pillow& pillow = root.AddComponent<Pillow>();
     pillow.rend = &r;
 
@@ -459,6 +473,13 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
         Bot& bot = rider.AddComponent<Bot>();
         bot.avatar = &avatar;
         level.bots.push_back(&bot);
+    }
+    // A pillow ready for each bot, so the finish builds nothing while the race runs.
+    finish.pillows.reserve(kBotPool + 1);
+    for (int i = 0; i < kBotPool; ++i) {
+        SceneObject& spare = Instantiate(finish.clonePillow);
+        spare.SetActive(false);
+        finish.sparePillows.push_back(spare.GetComponent<Pillow>());
     }
 
     // Behind and above the player: this pose is the camera's slow-speed pose.

@@ -33,13 +33,53 @@ Rect Union(const Rect& a, const Rect& b) {
     return Rect::MinMax(glm::min(a.min(), b.min()), glm::max(a.max(), b.max()));
 }
 
-SceneObject* LabelsOf(const Avatar& rider) {
-    if (!rider.positionText) return nullptr;
+}  // namespace
+
+bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
+    if (!rider.positionText) return false;
     Canvas* canvas = Canvas::Of(rider.positionText->sceneObject());
-    return canvas ? &canvas->sceneObject() : nullptr;
+    if (!canvas) return false;
+    SceneObject& labels = canvas->sceneObject();
+    out.rider = &rider;
+    out.positionText = rider.positionText;
+    out.canvas = &labels;
+    CanvasGroup* group = labels.GetComponent<CanvasGroup>();
+    out.group = group;
+    out.hasGroup = group != nullptr;
+    out.children = labels.transform().children().size();
+    out.parts.clear();
+    for (const Transform* child : labels.transform().children()) {
+        SceneObject& o = child->sceneObject();
+        RectTransform* rect = o.GetComponent<RectTransform>();
+        if (!rect) continue;
+        Text* text = o.GetComponent<Text>();
+        Image* image = text ? nullptr : o.GetComponent<Image>();
+        if (text || image) out.parts.push_back({&o, rect, text, image});
+    }
+    return true;
 }
 
-}  // namespace
+bool RiderLabelLayout::StillHolds(const Labels& labels, const Avatar& rider) {
+    if (labels.rider.Get() != &rider || labels.positionText.Get() != rider.positionText.Get() || !labels.canvas) return false;
+    if (labels.hasGroup != static_cast<bool>(labels.group)) return false;
+    if (labels.canvas->transform().children().size() != labels.children) return false;
+    for (const Part& p : labels.parts)
+        if (!p.object || !p.rect || (!p.text && !p.image)) return false;
+    return true;
+}
+
+std::size_t RiderLabelLayout::LabelsOf(const Avatar& rider) {
+    const std::size_t none = labels_.size();
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        if (labels_[i].rider.Get() != &rider) continue;
+        if (StillHolds(labels_[i], rider)) return i;
+        return Find(rider, labels_[i]) ? i : none;
+    }
+    Labels found;
+    if (!Find(rider, found)) return none;
+    labels_.push_back(std::move(found));
+    return labels_.size() - 1;
+}
 
 Rect RiderLabelLayout::ScreenRect(const Camera& camera, Vec3 centre, float worldPerCanvasUnit, Rect box) {
     const Vec3 screen = camera.WorldToScreenPoint(centre);
@@ -50,22 +90,23 @@ Rect RiderLabelLayout::ScreenRect(const Camera& camera, Vec3 centre, float world
 }
 
 Rect RiderLabelLayout::ContentBox(const Avatar& rider) {
+    Labels labels;
+    return Find(rider, labels) ? ContentBox(labels) : Rect{};
+}
+
+Rect RiderLabelLayout::ContentBox(const Labels& labels) {
     Rect box;
-    const SceneObject* labels = LabelsOf(rider);
-    if (!labels) return box;
-    for (const Transform* child : labels->transform().children()) {
-        const SceneObject& o = child->sceneObject();
-        if (!o.activeSelf()) continue;
-        const RectTransform* rect = o.GetComponent<RectTransform>();
-        if (!rect) continue;
-        const Vec2 at = rect->anchoredPosition();
-        if (const Text* text = o.GetComponent<Text>()) {
+    for (const Part& p : labels.parts) {
+        if (!p.object->activeSelf()) continue;
+        const RectTransform& rect = *p.rect;
+        const Vec2 at = rect.anchoredPosition();
+        if (const Text* text = p.text.Get()) {
             if (text->text().empty()) continue;
-            const float width = std::min(rect->size().x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
+            const float width = std::min(rect.size().x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
             const float height = text->fontSize + 2 * kEdge;
             box = Union(box, {at.x - width * 0.5f, at.y - height * 0.5f, width, height});
-        } else if (o.GetComponent<Image>()) {
-            const Vec2 size = rect->size();
+        } else {
+            const Vec2 size = rect.size();
             box = Union(box, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y});
         }
     }
@@ -92,12 +133,15 @@ void RiderLabelLayout::LateUpdate() {
     const Vec3 forward = camera.transform().forward();
     const Vec2 screen = camera.PixelSize();
 
+    // The riders of a level gone by make room (before any index into the list is taken).
+    std::erase_if(labels_, [](const Labels& l) { return !l.rider; });
     std::vector<Entry>& entries = entries_;
     entries.clear();
     for (Avatar* rider : level->avatars) {
-        SceneObject* labels = rider ? LabelsOf(*rider) : nullptr;
-        if (!labels) continue;
-        entries.push_back({rider, labels, glm::dot(labels->transform().position() - eye, forward), entries.size()});
+        if (!rider) continue;
+        const std::size_t labels = LabelsOf(*rider);
+        if (labels == labels_.size()) continue;
+        entries.push_back({rider, labels, glm::dot(labels_[labels].canvas->transform().position() - eye, forward), entries.size()});
     }
     // The player's label is placed first, then the nearer riders' before the farther ones (a
     // plain sort with the riders' order as the last key: a stable sort would take a buffer).
@@ -108,9 +152,11 @@ void RiderLabelLayout::LateUpdate() {
     });
 
     for (const Entry& e : entries) {
+        const Labels& labels = labels_[e.labels];
+        Transform& at = labels.canvas->transform();
         const float f = std::clamp(e.depth / referenceDistance, scaleLimits.x, scaleLimits.y);
-        e.labels->transform().SetLocalScale(Vec3(labelScale * f));
-        const Rect rect = ScreenRect(camera, e.labels->transform().position(), labelScale * f, ContentBox(*e.rider));
+        at.SetLocalScale(Vec3(labelScale * f));
+        const Rect rect = ScreenRect(camera, at.position(), labelScale * f, ContentBox(labels));
 
         float target = 1.0f;
         if (!e.rider->isPlayer) {
@@ -121,8 +167,7 @@ void RiderLabelLayout::LateUpdate() {
             for (const Placed& p : placed_)
                 if (target > 0.0f && p.shown && Overlap(rect, p.rect, margin)) target = 0.0f;
         }
-        CanvasGroup* group = e.labels->GetComponent<CanvasGroup>();
-        if (group) {
+        if (CanvasGroup* group = labels.group.Get()) {
             // Hidden at once, so two labels never share the screen; back in with a short fade.
             const float alpha = target <= 0.0f ? 0.0f : std::min(target, group->alpha() + showSpeed * Time::deltaTime());
             group->SetAlpha(e.rider->isPlayer ? 1.0f : alpha);

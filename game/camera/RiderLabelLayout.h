@@ -17,8 +17,11 @@
 class Avatar;
 class Camera;
 class CanvasGroup;
+class Image;
 class LevelManager;
+class RectTransform;
 class SceneObject;
+class Text;
 
 class RiderLabelLayout final : public Component {
 public:
@@ -58,12 +61,38 @@ private:
         Rect rect;
         bool shown;
     };
+    // One child of a label canvas that can take room: a text or an image.
+    struct Part {
+        Ref<SceneObject> object;
+        Ref<RectTransform> rect;
+        Ref<Text> text;
+        Ref<Image> image;
+    };
+    // A rider's label canvas and its parts, found once: looking them up each frame walks the
+    // rider's hierarchy and every component on it.
+    struct Labels {
+        Ref<const Avatar> rider;
+        Ref<Text> positionText;  // the text the canvas was found from
+        Ref<SceneObject> canvas;
+        Ref<CanvasGroup> group;
+        bool hasGroup = false;
+        std::size_t children = 0;
+        std::vector<Part> parts;
+    };
     struct Entry {
         Avatar* rider;
-        SceneObject* labels;
+        std::size_t labels;  // in labels_
         float depth;
         std::size_t order;  // among the race's riders: equal depths keep it
     };
+    // False when the rider has no label canvas.
+    static bool Find(const Avatar& rider, Labels& out);
+    static bool StillHolds(const Labels& labels, const Avatar& rider);
+    static Rect ContentBox(const Labels& labels);
+    // The index in labels_ of the rider's, or labels_.size() when it has none.
+    std::size_t LabelsOf(const Avatar& rider);
+
     std::vector<Placed> placed_;
     std::vector<Entry> entries_;  // kept between frames, so a frame allocates nothing
+    std::vector<Labels> labels_;  // every rider's seen so far
 };

@@ -22,6 +22,13 @@ void FinishLineTrigger::OnTriggerEnter(Collider& other) {
     Pillow* pillow = nullptr;
     if (rider.isPlayer) {
         pillow = playerPillow.Get();
+    } else if (Pillow* spare = TakeSparePillow()) {
+        SceneObject& copy = spare->sceneObject();
+        const float yaw = static_cast<float>(Random::Range(0, 360));
+        copy.transform().SetPosition(transform().position() + botPillowOffset);
+        copy.transform().SetRotation(Math::EulerToQuat(Vec3(0, yaw, 0)) * copy.transform().rotation());
+        copy.SetActive(true);
+        pillow = spare;
     } else if (clonePillow.build) {
         SceneObject& copy = Instantiate(clonePillow);
         const float yaw = static_cast<float>(Random::Range(0, 360));
@@ -33,6 +40,15 @@ void FinishLineTrigger::OnTriggerEnter(Collider& other) {
     if (pillow == nullptr) return;
     pillow->SetAvatar(&rider);
     pillows.push_back(pillow);
+}
+
+Pillow* FinishLineTrigger::TakeSparePillow() {
+    while (!sparePillows.empty()) {
+        Pillow* spare = sparePillows.back().Get();
+        sparePillows.pop_back();
+        if (spare) return spare;
+    }
+    return nullptr;
 }
 
 void FinishLineTrigger::StopPillowMeters() {

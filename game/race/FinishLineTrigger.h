@@ -5,6 +5,7 @@
 // the track.
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
@@ -16,7 +17,11 @@ class Text;
 class FinishLineTrigger final : public Component {
 public:
     Ref<Pillow> playerPillow;  // placed in the scene
-    Template clonePillow;      // one copy per bot that crosses
+    Template clonePillow;      // one copy per bot that crosses, when no spare is left
+    // Copies built with the level, inactive, so a bot's crossing builds nothing: each is handed
+    // out at `botPillowOffset` from the area's origin, wherever the loader has moved the area.
+    std::vector<Ref<Pillow>> sparePillows;
+    Vec3 botPillowOffset{0.0f};
     std::vector<Ref<FinishLineSegment>> finishLineSegments;
     std::vector<Ref<Text>> finishLineTexts;  // one per segment, not shuffled
     std::vector<Ref<Pillow>> pillows;        // handed out so far, in order of crossing
@@ -28,4 +33,7 @@ public:
     // Shuffles the segments and places them end to end along local x from 0, each label centred
     // over its segment.
     void DistributeFinishLineSegments();
+
+private:
+    Pillow* TakeSparePillow();
 };

@@ -244,6 +244,50 @@ TEST_F(FinishLineCrossingTest, EachRiderCrossingGetsAPillowThatFollowsItAndOnlyO
     EXPECT_FALSE(mine.allowDistanceMeasure);
 }
 
+// A pillow built ahead, inactive, is handed out at the crossing as a copy would be; once none is
+// left, the template builds one.
+TEST_F(FinishLineCrossingTest, ASparePillowIsHandedOutLikeACopyUntilNoneIsLeft) {
+    finish->botPillowOffset = Vec3(0.0f, -0.5f, 3.0f);
+    SceneObject& built = Instantiate(finish->clonePillow);
+    built.transform().SetPosition(Vec3(-30.0f, 0.0f, 0.0f));  // wherever the level was built
+    built.SetActive(false);
+    Pillow& spare = *built.GetComponent<Pillow>();
+    finish->sparePillows.push_back(&spare);
+    Avatar& first = Slider(false, 1, 0.0f, 5.0f);
+    Avatar& second = Slider(false, 2, 20.0f, 0.0f);
+    for (Avatar* a : {&first, &second}) a->SetRacePosition(3);  // no celebration hop at rest
+    Frames(2);
+    EXPECT_EQ(spare.transform().position(), Vec3(-30.0f, 0.0f, 0.0f)) << "a spare stays put until handed out";
+
+    Seconds(1.5f);
+    ASSERT_TRUE(first.FinishedRace());
+    ASSERT_EQ(finish->pillows.size(), 1u);
+    EXPECT_EQ(finish->pillows[0].Get(), &spare);
+    EXPECT_TRUE(finish->sparePillows.empty());
+    EXPECT_TRUE(built.activeSelf());
+    EXPECT_EQ(spare.avatar.Get(), &first);
+    EXPECT_EQ(spare.rend->sharedMaterial(), first.SkinMaterial());
+    EXPECT_EQ(spare.transform().parent(), nullptr);
+    const Vec3 yaw = spare.transform().eulerAngles();
+    EXPECT_NEAR(yaw.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(yaw.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(yaw.y, std::round(yaw.y), 1e-2f) << "a whole number of degrees";
+    EXPECT_FALSE(spare.distanceText->sceneObject().activeSelf()) << "hidden at its first frame, as a copy's";
+    Frames(1);
+    const Vec3 rider = first.transform().position();
+    const Vec3 at = spare.transform().position();
+    EXPECT_NEAR(at.x, rider.x, 0.2f) << "under its rider";
+    EXPECT_NEAR(at.z, rider.z, 1e-4f);
+    EXPECT_FLOAT_EQ(at.y, -0.5f) << "at the area's pillow height";
+    EXPECT_FLOAT_EQ(first.ExtraSlideDistance(), at.x) << "no parent: its world x, as a copy's";
+
+    finish->OnTriggerEnter(ColliderOf(second));
+    ASSERT_EQ(finish->pillows.size(), 2u);
+    Pillow& copy = *finish->pillows[1];
+    EXPECT_NE(&copy, &spare) << "built by the template";
+    EXPECT_EQ(copy.avatar.Get(), &second);
+}
+
 TEST_F(FinishLineCrossingTest, APillowWithoutAReadoutStillFollowsAndMeasures) {
     Avatar& player = Slider(true, 1, kLineX + 4.0f, 0.0f);
     SceneObject& bare = SceneObject::Create("BarePillow");
