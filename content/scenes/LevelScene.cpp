@@ -490,7 +490,9 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     Camera& camera = camObject.AddComponent<Camera>();
     camera.fieldOfView = 60.0f;
     camera.farClipPlane = 600.0f;
-    camera.nearFieldDistance = 5.5f;
+    // As far as a rider's label is still fading: a bot whose label is gone for nearness is
+    // gone too, rather than a large shape across the bottom of the picture.
+    camera.nearFieldDistance = 6.5f;
     camera.focusRadius = 0.9f;  // around the focus line: the rider's body up to its label
     camera.clearTopBand = 0.2f;  // the HUD's band: a bot flying through it is left out
     GameCamera& gameCamera = camObject.AddComponent<GameCamera>();

@@ -226,6 +226,7 @@ void BuildLabels(SceneObject& root, Avatar& avatar, bool isPlayer) {
     Canvas& canvas = labels.AddComponent<Canvas>();
     canvas.renderMode = RenderMode::WorldSpace;
     canvas.sortingOrder = isPlayer ? 1 : 0;  // the player's label over every other
+    canvas.overScene = isPlayer;             // and over any bot or umbrella in front of it
     labels.AddComponent<CanvasGroup>().blocksRaycasts = false;  // the level's label layout fades it
     labels.AddComponent<LookAtMainCamera>();
 

@@ -35,7 +35,8 @@ public:
     // Candidates for main(); a camera that only renders into a texture would clear this.
     bool isMainCamera = true;
     std::shared_ptr<RenderTexture> targetTexture;
-    // Renderers marked clearsView are not drawn nearer than this to the eye (0: everywhere),
+    // Renderers marked clearsView are not drawn nearer than this to the eye, nor (in perspective)
+    // less deep than this in front of it (0: everywhere),
     // nor, while hasFocus, where they cut the line from the eye to `focus` short of the last
     // focusClearance units before it, widened by focusRadius: what the camera follows stays in
     // sight.

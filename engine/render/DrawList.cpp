@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
@@ -49,16 +50,22 @@ bool SegmentHitsBox(Vec3 a, Vec3 b, const Bounds& box) {
 
 bool DrawList::InTheWay(const View& view, const Bounds& box) {
     if (view.nearFieldDistance > 0.0f && DistanceToBounds(view.eye, box) < view.nearFieldDistance) return true;
-    if (view.clearTopBand > 0.0f) {
+    const Mat4& vp = view.viewProjection;
+    // A perspective view's clip w is the depth in front of the eye.
+    const bool perspective = vp[0][3] != 0.0f || vp[1][3] != 0.0f || vp[2][3] != 0.0f;
+    bool inBand = view.clearTopBand > 0.0f;
+    float nearestDepth = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z);
+        const Vec4 clip = vp * Vec4(corner, 1.0f);
+        nearestDepth = std::min(nearestDepth, clip.w);
         // Wholly in front of the eye and wholly above the band's lower edge on the screen.
-        bool inBand = true;
-        for (int i = 0; i < 8 && inBand; ++i) {
-            const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z);
-            const Vec4 clip = view.viewProjection * Vec4(corner, 1.0f);
-            inBand = clip.w > 0.0f && clip.y / clip.w > 1.0f - 2.0f * view.clearTopBand;
-        }
-        if (inBand) return true;
+        inBand = inBand && clip.w > 0.0f && clip.y / clip.w > 1.0f - 2.0f * view.clearTopBand;
     }
+    if (inBand) return true;
+    // Low in a corner of the picture a part is farther from the eye than straight ahead at the
+    // same depth, yet as large on the screen: the near field goes by depth too.
+    if (perspective && view.nearFieldDistance > 0.0f && nearestDepth < view.nearFieldDistance) return true;
     if (!view.hasFocus) return false;
     const Vec3 toFocus = view.focus - view.eye;
     const float length = glm::length(toFocus);

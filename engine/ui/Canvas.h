@@ -36,6 +36,9 @@ public:
     // tree in the 3D scene (labels over riders): canvas units map to world units through the
     // canvas object's Transform, at its world position and scale, turned to face the camera.
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // WorldSpace only: drawn after the rest of the world's canvases with no depth test, so no
+    // mesh ever covers it (the player's own label).
+    bool overScene = false;
 
     // Creates a root object with a Canvas (and its RectTransform), laid out for the current screen.
     static Canvas& Create(std::string name = "Canvas");

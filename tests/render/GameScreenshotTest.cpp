@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,11 @@
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/OffscreenRenderer.h"
+#include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRegistry.h"
@@ -130,6 +135,30 @@ Rect LabelOnFrame(const Avatar& rider, const Camera& camera) {
         box = box.width <= 0.0f ? r : Rect::MinMax(glm::min(box.min(), r.min()), glm::max(box.max(), r.max()));
     }
     return RiderLabelLayout::ScreenRect(camera, canvas->transform().position(), std::abs(canvas->transform().lossyScale().y), box);
+}
+
+// Names of the bot parts the camera draws less deep in its view than a label stops fading in at:
+// a bot whose label is faded for nearness is a large shape across the picture.
+std::vector<std::string> BotPartsDrawnNearTheLens(const LevelManager& level, const Camera& camera) {
+    const Mat4 viewProjection = camera.ProjectionMatrix() * camera.worldToCameraMatrix();
+    const DrawList::View view{camera.transform().position(), viewProjection, 1e30f, camera.nearFieldDistance,
+                              camera.hasFocus, camera.focus, camera.focusRadius, camera.focusClearance, camera.clearTopBand};
+    const Frustum frustum(viewProjection);
+    std::vector<std::string> near;
+    for (const Avatar* rider : level.avatars) {
+        if (rider->isPlayer) continue;
+        for (const MeshRenderer* r : rider->sceneObject().GetComponentsInChildren<MeshRenderer>(false)) {
+            if (!r->enabled() || !r->mesh) continue;
+            const Bounds box = TransformBounds(r->mesh->bounds(), r->transform().LocalToWorldMatrix());
+            float depth = std::numeric_limits<float>::infinity();  // of its nearest corner, as labels fade by
+            for (int i = 0; i < 8; ++i)
+                depth = std::min(depth, (viewProjection * Vec4((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                                                               (i & 4) ? box.max.z : box.min.z, 1.0f)).w);
+            if (!frustum.Intersects(box) || depth >= UiRenderer::kNearFadeStart) continue;
+            if (!r->clearsView || !DrawList::InTheWay(view, box)) near.push_back(r->sceneObject().name());
+        }
+    }
+    return near;
 }
 
 bool Intersect(const Rect& a, const Rect& b) {
@@ -272,8 +301,17 @@ TEST_F(GameScreenshotTest, RaceStartOnLevelOneShowsTheTrackRidersAndHud) {
 
 TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
     ExpectRaceStart(6, 20, "game_level6_crowd_start.png");
-    // Ten seconds on, in the thick of the crowd.
-    StepUntil([] { return false; }, 10.0f);
+    // Ten seconds on, in the thick of the crowd; no bot fills the view on the way.
+    int framesWithNearBots = 0;
+    std::string firstNear;
+    StepUntil(
+        [&] {
+            const std::vector<std::string> near = BotPartsDrawnNearTheLens(*LevelManager::Instance, *Camera::main());
+            if (!near.empty() && framesWithNearBots++ == 0) firstNear = near.front();
+            return false;
+        },
+        10.0f);
+    EXPECT_EQ(framesWithNearBots, 0) << "frames drawing a bot near the lens, first its " << firstNear;
     const Picture shot = Shoot("game_level6_crowd_middle.png");
     EXPECT_GT(shot.DistinctColours(), 40);
     ExpectReadableLabels(*LevelManager::Instance, "game_level6_crowd_middle.png");

@@ -250,6 +250,21 @@ TEST_F(UiRenderTest, WorldSpaceCanvasFacesTheCameraAtItsPosition) {
     wallRenderer.SetSharedMaterial(blue);
     renderer->Render();
     EXPECT_TRUE(Near(renderer->GetPixel(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y)), Blue));
+    // Unless it is drawn over the scene; a depth-tested label then still shows under the wall.
+    label.overScene = true;
+    Canvas& other = Canvas::Create("other");
+    other.renderMode = RenderMode::WorldSpace;
+    other.transform().SetPosition({-1.5f, 0, 0});
+    other.transform().SetLocalScale(Vec3(0.01f));
+    Image& otherPlate = Add<Image>(Vec2(0), Vec2(200, 200), &other.transform());
+    otherPlate.rectTransform()->SetLayout(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 200));
+    otherPlate.color = Red;
+    renderer->Render();
+    EXPECT_TRUE(Near(renderer->GetPixel(static_cast<int>(onScreen.x), static_cast<int>(onScreen.y)), Green));
+    const Vec3 otherOnScreen = camera->WorldToScreenPoint({-1.5f, 0, 0});
+    EXPECT_TRUE(Near(renderer->GetPixel(static_cast<int>(otherOnScreen.x), static_cast<int>(otherOnScreen.y)), Blue));
+    other.sceneObject().SetActive(false);
+    label.overScene = false;
 
     const std::filesystem::path shot = std::filesystem::current_path() / "ui_world_label.png";
     wallRenderer.SetEnabled(false);

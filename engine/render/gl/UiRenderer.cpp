@@ -84,30 +84,39 @@ void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, con
                            GpuResources& resources, FrameStats& stats) {
     CollectCanvases(RenderMode::WorldSpace, canvases_);
     if (canvases_.empty()) return;
-    builder_.Clear();
     Font* font = Font::Default();
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     const float pixelsPerWorldUnitAtOne =
         static_cast<float>(target.height) / (2.0f * std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f));
     const float fullFog = RenderSettings::CurrentLook().FullFogDistance();
-    for (Canvas* canvas : canvases_) {
-        const Transform& t = canvas->transform();
-        // Facing the camera, the whole canvas lies at one depth: wholly faded out when that is
-        // near, wholly in the fog when even it is past the full fog. Either way a large quad
-        // of nothing, left out rather than blended.
-        const float depth = glm::dot(t.position() - eye, forward);
-        if (depth <= kNearHide || depth > fullFog) continue;
-        const float distance = std::max(depth, camera.nearClipPlane);
-        const float unitsPerCanvasUnit = std::abs(t.lossyScale().y);
-        builder_.AddCanvas(*canvas, WorldPlacement(*canvas, camera), unitsPerCanvasUnit * pixelsPerWorldUnitAtOne / distance,
-                           font);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
+    // The scene's labels first, depth-tested; then those that no mesh may cover.
+    for (const bool overScene : {false, true}) {
+        builder_.Clear();
+        for (Canvas* canvas : canvases_) {
+            if (canvas->overScene != overScene) continue;
+            const Transform& t = canvas->transform();
+            // Facing the camera, the whole canvas lies at one depth: wholly faded out when that is
+            // near, wholly in the fog when even it is past the full fog. Either way a large quad
+            // of nothing, left out rather than blended.
+            const float depth = glm::dot(t.position() - eye, forward);
+            if (depth <= kNearHide || depth > fullFog) continue;
+            const float distance = std::max(depth, camera.nearClipPlane);
+            const float unitsPerCanvasUnit = std::abs(t.lossyScale().y);
+            builder_.AddCanvas(*canvas, WorldPlacement(*canvas, camera),
+                               unitsPerCanvasUnit * pixelsPerWorldUnitAtOne / distance, font);
+        }
+        if (overScene) {
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        }
+        Submit(viewProjection, eye, Vec3(kNearHide, kNearFadeStart, std::min(fullFog, 1e30f)), resources, stats);
+    }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    Submit(viewProjection, eye, Vec3(kNearHide, kNearFadeStart, std::min(fullFog, 1e30f)), resources, stats);
 }
 
 void UiRenderer::Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuResources& resources, FrameStats& stats) {
