@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/RobotPlayer.h"
+#include "bench/support/BenchGame.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -46,40 +47,12 @@ double MsBetween(Clock_::time_point a, Clock_::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// A fresh install on a memory store; the analytics log goes to a scratch folder.
-class FreshGame {
-public:
-    FreshGame() {
-        Paths::SetDataDir(std::filesystem::temp_directory_path() / "tubeslide-bench");
-        Paths::EnsureDataDir();
-        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
-        Clock::SetMode(Clock::Mode::Simulated);
-        Random::InitState(1);
-        engine_ = std::make_unique<Engine>();
-        engine_->input().SetScreenSize(Vec2(540, 960));
-    }
-    ~FreshGame() {
-        engine_.reset();
-        KeyValueStore::SetInstance(nullptr);
-        TemplateRegistry::Clear();
-    }
-    Engine& engine() { return *engine_; }
-
-private:
-    std::unique_ptr<Engine> engine_;
-};
-
-bool TrackBuilt() {
-    const LevelManager* level = LevelManager::Instance;
-    return level != nullptr && level->levelLoader && level->levelLoader->IsBuilt();
-}
-
 void BM_FirstStart(benchmark::State& state) {
     double worst = 0.0;
     int frames = 0;
     bool reached = false;
     for (auto _ : state) {
-        FreshGame game;
+        BenchGame game(false);
         RobotPlayer robot(1);
         worst = 0.0;
         frames = 0;
@@ -93,7 +66,7 @@ void BM_FirstStart(benchmark::State& state) {
             const auto start = Clock_::now();
             game.engine().StepFrame(kFrame);
             worst = std::max(worst, MsBetween(start, Clock_::now()));
-            reached = TrackBuilt();
+            reached = BenchTrackBuilt();
         }
         state.PauseTiming();
         WorkerPool::WaitIdle();
@@ -120,7 +93,7 @@ void BM_Season(benchmark::State& state) {
     std::size_t races = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<FreshGame>();
+        auto game = std::make_unique<BenchGame>(false);
         Content::Register(game->engine());
         WorkerPool::WaitIdle();
         game->engine().scenes().LoadScene("Main");

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchGame.h"
 #include "bench/support/LevelCatalogue.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
@@ -50,35 +51,20 @@ constexpr int kLevelsLooked = 60;  // every description in every scene and crowd
 class RacingLevel {
 public:
     explicit RacingLevel(int level) {
-        // The analytics log goes to a scratch folder; the store stays in memory.
-        Paths::SetDataDir(std::filesystem::temp_directory_path() / "tubeslide-bench");
-        Paths::EnsureDataDir();
-        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
-        Clock::SetMode(Clock::Mode::Simulated);
-        Random::InitState(1);
-        engine_ = std::make_unique<Engine>();
-        engine_->input().SetScreenSize(Vec2(540, 960));
-        Content::Register(*engine_);
         WorkerPool::WaitIdle();
         KeyValueStore::Instance().SetInt("CurrentLevel", level);
-        engine_->scenes().LoadScene("Main");
+        game_.engine().scenes().LoadScene("Main");
         Frames(3);
-        for (int i = 0; i < 3000 && !Built(); ++i) Frames(1);
+        for (int i = 0; i < 3000 && !BenchTrackBuilt(); ++i) Frames(1);
         // The first press starts the race; the player keeps holding, so it pushes all the way.
-        engine_->input().PushPointerDown(Vec2(270, 600));
+        game_.engine().input().PushPointerDown(Vec2(270, 600));
         Frames(1);
-    }
-    ~RacingLevel() {
-        engine_.reset();
-        KeyValueStore::SetInstance(nullptr);
-        TemplateRegistry::Clear();
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->StepFrame(kFrame);
+        for (int i = 0; i < n; ++i) game_.engine().StepFrame(kFrame);
     }
     LevelManager* Level() const { return LevelManager::Instance; }
-    bool Built() const { return Level() && Level()->levelLoader && Level()->levelLoader->IsBuilt(); }
     bool Racing() const { return Level() && Level()->raceStarted; }
     int Finished() const {
         int finished = 0;
@@ -88,7 +74,7 @@ public:
     bool PlayerAtRest() const { return Level()->playerAvatar && Level()->playerAvatar->FinishedRaceSlide(); }
 
 private:
-    std::unique_ptr<Engine> engine_;
+    BenchGame game_;
 };
 
 double Percentile(std::vector<double> samples, double p) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchGame.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -47,35 +48,6 @@ double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The game's content on a memory store, with the analytics log in a scratch folder.
-class ContentFixture {
-public:
-    ContentFixture() {
-        Paths::SetDataDir(std::filesystem::temp_directory_path() / "tubeslide-bench");
-        Paths::EnsureDataDir();
-        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
-        Clock::SetMode(Clock::Mode::Simulated);
-        Random::InitState(1);
-        engine_ = std::make_unique<Engine>();
-        engine_->input().SetScreenSize(Vec2(540, 960));
-        Content::Register(*engine_);
-    }
-    ~ContentFixture() {
-        engine_.reset();
-        KeyValueStore::SetInstance(nullptr);
-        TemplateRegistry::Clear();
-    }
-    Engine& engine() { return *engine_; }
-
-private:
-    std::unique_ptr<Engine> engine_;
-};
-
-bool Built() {
-    const LevelManager* level = LevelManager::Instance;
-    return level != nullptr && level->levelLoader && level->levelLoader->IsBuilt();
-}
-
 void BM_LevelBuild(benchmark::State& state) {
     if (GameManager::LevelDataPathFor(kLongestLevel) != "LevelData/Level_20") {
         state.SkipWithError("level 20 no longer plays LevelData/Level_20");
@@ -86,7 +58,7 @@ void BM_LevelBuild(benchmark::State& state) {
     bool built = true;
     for (auto _ : state) {
         state.PauseTiming();
-        auto content = std::make_unique<ContentFixture>();
+        auto content = std::make_unique<BenchGame>();
         KeyValueStore::Instance().SetInt("CurrentLevel", kLongestLevel);
         const auto registered = std::chrono::steady_clock::now();
         WorkerPool::WaitIdle();
@@ -104,7 +76,7 @@ void BM_LevelBuild(benchmark::State& state) {
         total = 0.0;
         frames = 0;
         overBudget = 0;
-        while (LevelManager::Instance != nullptr && !Built() && frames < 3000) {
+        while (LevelManager::Instance != nullptr && !BenchTrackBuilt() && frames < 3000) {
             const auto start = std::chrono::steady_clock::now();
             content->engine().StepFrame(kFrame);
             const double ms = MsSince(start);
@@ -113,7 +85,7 @@ void BM_LevelBuild(benchmark::State& state) {
             total += ms;
             ++frames;
         }
-        built = built && Built();
+        built = built && BenchTrackBuilt();
         state.PauseTiming();
         content.reset();
         state.ResumeTiming();
@@ -132,7 +104,7 @@ void BM_LevelBuild(benchmark::State& state) {
 BENCHMARK(BM_LevelBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Paint(benchmark::State& state) {
-    ContentFixture content;
+    BenchGame content;
     const Template* piece = TemplateRegistry::Find("SSwing");
     if (piece == nullptr) {
         state.SkipWithError("no track piece SSwing");
