@@ -18,6 +18,7 @@
 
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "support/AudioMeasure.h"
+#include "support/RunCommand.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace {
@@ -53,11 +54,9 @@ Recording Record(const char* name, float effects, float music) {
                                 " --start-level 1 --data-dir " + dir.string() + " --audio-out " + wav.string() +
                                 " --race-log " + log.string() + " --report - 2>&1";
     Recording r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) r.output += buffer.data();
-    r.exitCode = WEXITSTATUS(pclose(pipe));
+    const CommandResult result = RunCommand(command);
+    r.output = result.output;
+    r.exitCode = result.exitCode;
     std::istringstream reports(r.output);
     for (std::string line; std::getline(reports, line);) {
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
@@ -175,12 +174,7 @@ TEST(AudioOut, ABadTargetIsNamedAndLeftAlone) {
         const std::string command = "timeout 20 " + std::string(TUBESLIDE_EXECUTABLE) +
                                     " --headless --frames 1 --data-dir " + (dir / "data").string() +
                                     " --audio-out " + c.target + " 2>&1; echo exit=$?";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        std::array<char, 4096> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-        pclose(pipe);
+        const std::string output = RunCommand(command).output;
         EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
         EXPECT_NE(output.find(c.target + "': " + c.says), std::string::npos) << output;
     }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "support/RunCommand.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ GameRun Autoplay(const std::filesystem::path& dataDir, const std::string& extra)
     const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --data-dir " +
                                 dataDir.string() + " --report - " + extra + " 2>/dev/null";
     GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-    run.exitCode = WEXITSTATUS(pclose(pipe));
+    const CommandResult result = RunCommand(command);
+    run.output = result.output;
+    run.exitCode = result.exitCode;
     std::size_t start = 0;
     while (start < run.output.size()) {
         const std::size_t end = run.output.find('\n', start);
@@ -217,12 +216,7 @@ TEST(Autoplay, StartLevelAndBadOptions) {
 TEST(Autoplay, ARaceCutShortByItsLimitSaysTheLimit) {
     const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " --headless --autoplay --data-dir " +
                                 FreshFolder("limit").string() + " --max-seconds 0.25 2>&1; echo exit=$?";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-    pclose(pipe);
+    const std::string output = RunCommand(command).output;
     EXPECT_NE(output.find("race 1 did not finish within 0.25 s of simulated time"), std::string::npos) << output;
     EXPECT_NE(output.find("exit=1"), std::string::npos) << output;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "support/RunCommand.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace {
@@ -52,11 +53,9 @@ struct Outcome {
 Outcome RunGame(const std::string& arguments) {
     const std::string command = std::string(TUBESLIDE_EXECUTABLE) + " " + arguments + " 2>&1";
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
-    outcome.exitCode = WEXITSTATUS(pclose(pipe));
+    const CommandResult result = RunCommand(command);
+    outcome.output = result.output;
+    outcome.exitCode = result.exitCode;
     for (const std::string& line : Lines(outcome.output)) outcome.races += !line.empty() && line.front() == '{';
     return outcome;
 }
@@ -251,12 +250,7 @@ TEST(DamagedInput, AReportOrLogThatCannotBeWrittenExitsWithOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string output;
-        FILE* pipe = popen(c.command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::array<char, 4096> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-        pclose(pipe);
+        const std::string output = RunCommand(c.command).output;
         EXPECT_EQ(LinesWith(output, "exit=1").size(), 1u) << output;
         EXPECT_EQ(LinesWith(output, c.message).size(), 1u) << output;
     }
@@ -346,11 +340,9 @@ TEST(DamagedInput, AnInstalledGameFindsItsOwnContent) {
 
     auto race = [&](const fs::path& data) {
         Outcome outcome;
-        FILE* pipe = popen((game.string() + " " + OneRace(data) + " 2>&1").c_str(), "r");
-        if (pipe == nullptr) return outcome;
-        std::array<char, 4096> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
-        outcome.exitCode = WEXITSTATUS(pclose(pipe));
+        const CommandResult result = RunCommand(game.string() + " " + OneRace(data) + " 2>&1");
+        outcome.output = result.output;
+        outcome.exitCode = result.exitCode;
         for (const std::string& line : Lines(outcome.output)) outcome.races += !line.empty() && line.front() == '{';
         return outcome;
     };
