@@ -17,26 +17,13 @@
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/TemplateRegistry.h"
-#include "support/EngineFixture.h"
+#include "support/ContentFixture.h"
 
 namespace {
 
-class HeadlessLoopTest : public EngineTest {
+class HeadlessLoopTest : public ContentEngineTest {
 protected:
-    void SetUp() override {
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        previousDataDir = Paths::DataDir();
-        Paths::SetDataDir(std::filesystem::current_path() / "headless_loop_data");
-        ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
-        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
-        Random::InitState(1);
-        Content::Register(engine);
-    }
-    void TearDown() override {
-        KeyValueStore::SetInstance(nullptr);
-        TemplateRegistry::Clear();
-        Paths::SetDataDir(previousDataDir);
-    }
+    void SetUp() override { SetUpContent("headless_loop_data"); }
 
     // Distinct colours (4 bits a channel) of a PNG; 0 when it cannot be read.
     static int DistinctColours(const std::filesystem::path& png) {
@@ -49,8 +36,6 @@ protected:
         stbi_image_free(rgba);
         return static_cast<int>(colours.size());
     }
-
-    std::filesystem::path previousDataDir;
 };
 
 // A race stopped by its time limit leaves the loop before the frame would be drawn; the picture

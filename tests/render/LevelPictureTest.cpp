@@ -17,28 +17,14 @@
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/TemplateRegistry.h"
-#include "support/EngineFixture.h"
+#include "support/ContentFixture.h"
 
 namespace {
 
 // One level description per engine: the main scene and its game manager live for the whole run.
-class LevelPictureTest : public EngineTest, public ::testing::WithParamInterface<int> {
+class LevelPictureTest : public ContentEngineTest, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override {
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        previousDataDir = Paths::DataDir();
-        Paths::SetDataDir(std::filesystem::current_path() / "level_picture_data");
-        ASSERT_EQ(Paths::EnsureDataDir(), std::nullopt);
-        KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
-        Random::InitState(1);
-        Content::Register(engine);
-    }
-    void TearDown() override {
-        KeyValueStore::SetInstance(nullptr);
-        TemplateRegistry::Clear();
-        Paths::SetDataDir(previousDataDir);
-    }
-    std::filesystem::path previousDataDir;
+    void SetUp() override { SetUpContent("level_picture_data"); }
 };
 
 // Columns of the picture that are mostly one marker's colour, left to right.
