@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
@@ -112,19 +113,41 @@ Color NameAt(Vec2 cell) {
     return Color::Clear();
 }
 
+bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Shades the picture at every pixel corner first: a pixel whose four corners agree lies inside
+// one shape and takes that colour; only pixels on an edge are supersampled. The name's outline
+// looks at many cells per point, so shading every pixel kSamples² times cost a frame of ~0.1 s.
 template <class Shade>
 std::shared_ptr<Texture2D> Draw(int width, int height, Vec2 span, Shade shade, bool yUp) {
-    auto texture = std::make_shared<Texture2D>(std::max(1, width), std::max(1, height));
+    width = std::max(1, width);
+    height = std::max(1, height);
+    auto texture = std::make_shared<Texture2D>(width, height);
     texture->wrapMode = TextureWrapMode::Clamp;
+    // Texture rows run from the bottom; the name's grid counts rows from the top.
+    const auto at = [&](float u, float v) { return shade(Vec2(u * span.x, (yUp ? v : 1.0f - v) * span.y)); };
+    const int cornersWide = width + 1;
+    std::vector<Color> corners(static_cast<std::size_t>(cornersWide) * static_cast<std::size_t>(height + 1));
+    for (int y = 0; y <= height; ++y)
+        for (int x = 0; x <= width; ++x)
+            corners[static_cast<std::size_t>(y * cornersWide + x)] =
+                at(static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
+            const Color& c00 = corners[static_cast<std::size_t>(y * cornersWide + x)];
+            const Color& c10 = corners[static_cast<std::size_t>(y * cornersWide + x + 1)];
+            const Color& c01 = corners[static_cast<std::size_t>((y + 1) * cornersWide + x)];
+            const Color& c11 = corners[static_cast<std::size_t>((y + 1) * cornersWide + x + 1)];
+            if (SameColour(c00, c10) && SameColour(c00, c01) && SameColour(c00, c11)) {
+                texture->SetPixel(x, y, c00.a > 0.0f ? c00 : Color::Clear());
+                continue;
+            }
             Color sum(0, 0, 0, 0);
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / static_cast<float>(width);
                     const float v = (static_cast<float>(y) + (sy + 0.5f) / kSamples) / static_cast<float>(height);
-                    // Texture rows run from the bottom; the name's grid counts rows from the top.
-                    const Color c = shade(Vec2(u * span.x, (yUp ? v : 1.0f - v) * span.y));
+                    const Color c = at(u, v);
                     sum = sum + Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
                 }
             const float a = sum.a / (kSamples * kSamples);
