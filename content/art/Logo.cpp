@@ -76,26 +76,37 @@ const Glyph* Find(char letter) {
     return nullptr;
 }
 
-// Whether a point of the name's grid (cells, y down from the top, x across) is inside a
-// letter's cell; cells are squares with rounded corners.
-bool Ink(Vec2 cell) {
+// Whether a cell of the name's grid (x across, y down from the top) holds ink.
+bool InkCell(int column, int row) {
     const int letters = static_cast<int>(std::strlen(kName));
-    const int column = static_cast<int>(std::floor(cell.x));
-    const int row = static_cast<int>(std::floor(cell.y));
     if (row < 0 || row >= 7 || column < 0 || column >= letters * 6) return false;
     const int letter = column / 6, x = column % 6;
     if (x == 5) return false;
     const Glyph* g = Find(kName[letter]);
-    if (!g || g->rows[static_cast<std::size_t>(row)][x] != '#') return false;
-    const Vec2 local = cell - Vec2(std::floor(cell.x), std::floor(cell.y)) - Vec2(0.5f);
-    return RoundedSquare(local, 0.56f, 0.18f) <= 0.0f;
+    return g != nullptr && g->rows[static_cast<std::size_t>(row)][x] == '#';
 }
 
-// Distance in cells to the nearest ink, up to `reach` (a coarse search is enough at this size).
+// How far a point lies outside the inked cell it is measured against: cells are squares with
+// rounded corners, a little wider than the grid so neighbours join.
+float OutsideCell(Vec2 cell, int column, int row) {
+    return RoundedSquare(cell - Vec2(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f), 0.56f, 0.18f);
+}
+
+// Whether a point of the name's grid is inside a letter's ink.
+bool Ink(Vec2 cell) {
+    const int column = static_cast<int>(std::floor(cell.x));
+    const int row = static_cast<int>(std::floor(cell.y));
+    return InkCell(column, row) && OutsideCell(cell, column, row) <= 0.0f;
+}
+
+// Whether ink lies within `reach` cells of a point: the distance to each inked cell around it
+// (a reach under half a cell never reaches past the neighbours).
 bool InkWithin(Vec2 cell, float reach) {
-    for (float dy = -reach; dy <= reach; dy += reach * 0.5f)
-        for (float dx = -reach; dx <= reach; dx += reach * 0.5f)
-            if (dx * dx + dy * dy <= reach * reach + 1e-4f && Ink(cell + Vec2(dx, dy))) return true;
+    const int column = static_cast<int>(std::floor(cell.x));
+    const int row = static_cast<int>(std::floor(cell.y));
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = column - 1; c <= column + 1; ++c)
+            if (InkCell(c, r) && OutsideCell(cell, c, r) <= reach) return true;
     return false;
 }
 
