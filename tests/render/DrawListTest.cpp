@@ -228,7 +228,8 @@ TEST_F(DrawListTest, WhatWouldFillTheViewIsLeftOutNearTheLensAndBeforeTheFocus) 
         {"in the near field", {1.5f, 0, 2}, true, false},
         {"in the near field, not marked", {1.5f, 0, 2}, false, true},
         {"just past the near field, off the line", {2, 0, 4}, true, true},
-        // 3.2 from the eye but 2.8 deep: as large on the screen as a part 2.8 ahead.
+        // Farther from the eye than the near field reaches, yet no deeper into the view than a
+        // part just ahead of the lens, so it looks as large on the screen.
         {"low in a corner, within the near field's depth", {1.6f, -1.6f, 3.3f}, true, false},
         {"on the line halfway", {0, 0, 5}, true, false},
         {"grazing the widened line", {0, 0.95f, 6}, true, false},
