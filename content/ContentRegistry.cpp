@@ -3,6 +3,7 @@
 #include "content/audio/GameSounds.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/MainScene.h"
+#include "content/scenes/PaintLabScene.h"
 #include "content/scenes/SplashScene.h"
 #include "content/templates/TrackObjectTemplates.h"
 #include "content/track/TrackPieces.h"
@@ -32,6 +33,9 @@ void RegisterScenes(Engine& engine) {
         {"Level_1", [] { LevelScene::Build(1); }},
         {"Level_2", [] { LevelScene::Build(2); }},
         {"Level_3", [] { LevelScene::Build(3); }},
+        // A developer's scene, opened only from the command line: after the levels, so the
+        // game's own build indices stay as they are.
+        {PaintLabScene::kName, PaintLabScene::Build},
     });
 }
 
