@@ -18,7 +18,7 @@ const char* UsageText() {
            "                 [--screenshot FILE] [--stats]\n"
            "                 [--autoplay [--races N] [--max-seconds S] [--autoplay-wait S] [--report FILE|-]]\n"
            "                 [--start-level N] [--race-log FILE|-] [--audio-out FILE.wav]\n"
-           "                 [--level-picture N --screenshot FILE]\n"
+           "                 [--level-picture N --screenshot FILE] [--lab]\n"
            "  --headless         run without a window, frames of 1/60 s as fast as possible\n"
            "  --data-dir DIR     keep the store, save files and screenshots in DIR\n"
            "  --content-dir DIR  read the level descriptions, track pieces and settings from DIR\n"
@@ -42,7 +42,9 @@ const char* UsageText() {
            "                     of the speakers\n"
            "  --level-picture N  with --screenshot: a side picture of level description N's whole track\n"
            "                     (0 the tutorial, 1 to 20), start and finish marked; nothing is raced\n"
-           "                     and the stored progress is left as it is\n";
+           "                     and the stored progress is left as it is\n"
+           "  --lab              open the paint lab instead of the game: four tubes to look around by dragging\n"
+           "                     and to paint red by pressing them; nothing stored is read or changed\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -166,6 +168,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             r.options.levelPicture = description;
+        } else if (a == "--lab") {
+            r.options.lab = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -175,5 +179,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!r.options.autoplay && waitGiven) r.error = "--autoplay-wait needs --autoplay";
     if (r.options.levelPicture && !r.options.screenshot) r.error = "--level-picture needs --screenshot FILE";
     if (r.options.levelPicture && r.options.autoplay) r.error = "--level-picture cannot be used with --autoplay";
+    if (r.options.lab && r.options.autoplay) r.error = "--lab cannot be used with --autoplay: the lab has no race";
+    if (r.options.lab && r.options.levelPicture) r.error = "--lab cannot be used with --level-picture";
+    if (r.options.lab && r.options.startLevel) r.error = "--lab cannot be used with --start-level: the lab has no level";
     return r;
 }

@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::string> raceLog;     // JSON lines as each race waits, starts, runs, ends
     std::optional<std::string> audioOut;    // WAV of what the player would hear
     std::optional<int> levelPicture;        // a side picture of this level description's track
+    bool lab = false;                       // the paint lab instead of the game
 };
 
 struct ParseResult {

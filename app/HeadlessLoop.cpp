@@ -6,6 +6,7 @@
 
 #include "app/AudioRecording.h"
 #include "app/CommandLine.h"
+#include "app/FirstScene.h"
 #include "app/LoopStats.h"
 #include "app/OpenIfAsked.h"
 #include "app/RaceLog.h"
@@ -45,7 +46,7 @@ int Run(Engine& engine, const Options& options) {
         return 1;
     std::unique_ptr<RobotPlayer> robot;
     if (options.autoplay) robot = std::make_unique<RobotPlayer>(options.seed.value_or(1), options.autoplayWait);
-    engine.scenes().LoadScene(0);
+    LoadFirstScene(engine, options);
 
     // Autoplay runs until its races are done; otherwise a fixed number of frames.
     const int frames = options.frames.value_or(robot ? -1 : kDefaultFrames);

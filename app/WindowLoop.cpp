@@ -8,6 +8,7 @@
 
 #include "app/AudioRecording.h"
 #include "app/CommandLine.h"
+#include "app/FirstScene.h"
 #include "app/LoopStats.h"
 #include "app/OpenIfAsked.h"
 #include "app/RaceLog.h"
@@ -53,7 +54,7 @@ int Run(Engine& engine, SdlWindow& window, const Options& options) {
     std::size_t reported = 0;
     Log::Info("window: " + window.Description());
     window.PollEvents(engine);  // the screen size, before the scene lays its canvas out
-    engine.scenes().LoadScene(0);
+    LoadFirstScene(engine, options);
 
     ScreenRenderer& renderer = window.renderer();
     LoopStats stats;

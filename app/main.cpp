@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tubeslide: %s\n", lockError.c_str());
         return 1;
     }
-    // A level picture plays nothing: the player's progress stays as it is on the device.
-    if (options.levelPicture)
+    // A level picture and the lab play nothing: the player's progress stays as it is on the device.
+    if (options.levelPicture || options.lab)
         KeyValueStore::SetInstance(std::make_unique<MemoryKeyValueStore>());
     else
         KeyValueStore::SetInstance(SqliteKeyValueStore::Open(Paths::DataDir() / "prefs.db"));
@@ -92,10 +92,11 @@ int main(int argc, char** argv) {
             const std::unique_ptr<OpenAlBackend> sound = options.audioOut ? nullptr : OpenAlBackend::Install();
             return WindowLoop::Run(engine, *window, options);
         }
-        // Nobody can play without a screen: the robot plays a race and says how it went.
-        Log::Info("tubeslide: " + why + ": running headless, the robot player races");
+        // Nobody can play without a screen: the robot plays a race and says how it went. The lab
+        // has no race: it runs its frames headless.
+        Log::Info("tubeslide: " + why + (options.lab ? ": running headless" : ": running headless, the robot player races"));
         Options robot = options;
-        if (!robot.frames) robot.autoplay = true;
+        if (!robot.frames && !robot.lab) robot.autoplay = true;
         if (robot.autoplay && !robot.report) robot.report = "-";
         return HeadlessLoop::Run(engine, robot);
     }

@@ -93,4 +93,26 @@ TEST(CommandLine, LevelPictureTakesADescriptionAndNeedsAFile) {
     EXPECT_NE(std::string(UsageText()).find("--level-picture N"), std::string::npos);
 }
 
+TEST(CommandLine, TheLabOpensAloneOrWithTheWindowAndRenderOptions) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--lab"}, ""},
+        {{"--headless", "--lab", "--frames", "30", "--screenshot", "lab.png", "--seed", "4"}, ""},
+        {{"--lab", "--autoplay"}, "--lab cannot be used with --autoplay: the lab has no race"},
+        {{"--lab", "--level-picture", "3", "--screenshot", "l.png"}, "--lab cannot be used with --level-picture"},
+        {{"--start-level", "6", "--lab"}, "--lab cannot be used with --start-level: the lab has no level"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args.back();
+        if (c.error.empty()) {
+            EXPECT_TRUE(r.options.lab) << c.args.back();
+        }
+    }
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.lab);
+    EXPECT_NE(std::string(UsageText()).find("--lab"), std::string::npos);
+}
+
 }  // namespace
