@@ -1,6 +1,8 @@
 #include "content/scenes/Environments.h"
 
 #include "content/templates/Decorations.h"
+#include "engine/render/Light.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Environments {
 namespace {
@@ -45,6 +47,16 @@ Environment ForScene(int sceneNumber) {
                 Color::FromHex(0xfff8e8), 1.0f, Vec3(50, -20, 0), Color::FromHex(0x7cc95a),
                 Color::FromHex(0xcfeafb), Decorations::Hills()};
     }
+}
+
+void BuildSky(const Environment& env) {
+    SceneObject& sky = SceneObject::Create("Environment");
+    sky.AddComponent<RenderSettings>().look = env.look;
+    SceneObject& sun = SceneObject::Create("Sun");
+    sun.transform().SetEulerAngles(env.lightEuler);
+    Light& light = sun.AddComponent<Light>();
+    light.color = env.lightColor;
+    light.intensity = env.lightIntensity;
 }
 
 }  // namespace Environments

@@ -22,4 +22,6 @@ struct Environment {
 namespace Environments {
 // 1: green hills, 2: desert canyon, 3: snowy peaks.
 Environment ForScene(int sceneNumber);
+// The environment's sky, fog and ambient light, and its sun, as objects of the scene being built.
+void BuildSky(const Environment& env);
 }

@@ -9,7 +9,6 @@
 #include "content/templates/RiderTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -146,16 +145,6 @@ Template BaseFloor(const Environment& env) {
 Template CoinOrNothing() {
     if (const Template* coin = TemplateRegistry::Find("Coin")) return *coin;
     return Template{"Coin", [](SceneObject&) {}};
-}
-
-void BuildSky(const Environment& env) {
-    SceneObject& sky = SceneObject::Create("Environment");
-    sky.AddComponent<RenderSettings>().look = env.look;
-    SceneObject& sun = SceneObject::Create("Sun");
-    sun.transform().SetEulerAngles(env.lightEuler);
-    Light& light = sun.AddComponent<Light>();
-    light.color = env.lightColor;
-    light.intensity = env.lightIntensity;
 }
 
 Fog& BuildFog(const Environment& env) {
@@ -526,7 +515,7 @@ void Build(int sceneNumber) {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();
 
-    BuildSky(env);
+    Environments::BuildSky(env);
     Fog& fog = BuildFog(env);
     FinishLineTrigger& finish = BuildFinishArea();
 

@@ -7,10 +7,8 @@
 #include "content/ui/UiBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
@@ -47,17 +45,6 @@ Quat PieceRotation() {
     const glm::mat3 local(along, up, glm::cross(along, up));
     const glm::mat3 world(Vec3(0, -1, 0), Vec3(0, 0, -1), glm::cross(Vec3(0, -1, 0), Vec3(0, 0, -1)));
     return glm::normalize(glm::quat_cast(world * glm::transpose(local)));
-}
-
-void BuildLight() {
-    const Environment env = Environments::ForScene(1);
-    SceneObject& sky = SceneObject::Create("Environment");
-    sky.AddComponent<RenderSettings>().look = env.look;
-    SceneObject& sun = SceneObject::Create("Sun");
-    sun.transform().SetEulerAngles(env.lightEuler);
-    Light& light = sun.AddComponent<Light>();
-    light.color = env.lightColor;
-    light.intensity = env.lightIntensity;
 }
 
 // Each tube object relays its presses; the lab listens to all of them with one handler.
@@ -108,7 +95,8 @@ void Build() {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();
 
-    BuildLight();
+    // The first level scene's daylight.
+    Environments::BuildSky(Environments::ForScene(1));
     const std::vector<Ref<EventDispatcher>> tubes = BuildTubes();
 
     SceneObject& eye = SceneObject::Create("LabCamera");
