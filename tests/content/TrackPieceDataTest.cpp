@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,8 +113,9 @@ TEST(TrackPieceData, MalformedPiecesAreRefusedWithTheFileAndTheFault) {
 class TrackPieceFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tubeslide-pieces-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // Named for the process: ctest runs this fixture's tests side by side, and two started in
+        // the same moment share gtest's time-based random seed.
+        dir = std::filesystem::temp_directory_path() / ("tubeslide-pieces-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "Segments");
         previous = Resources::Root();
         Resources::SetRoot(dir);
