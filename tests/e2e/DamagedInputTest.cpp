@@ -215,6 +215,8 @@ TEST(DamagedInput, BadOptionValuesExitWithTwoNamingTheOption) {
         {"--screenshot ''", "--screenshot"},
         {"--report -", "--report"},
         {"--lives 3", "--lives"},
+        {"--lab --autoplay", "--lab"},
+        {"--start-level 4 --lab", "--lab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
