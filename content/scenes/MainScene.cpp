@@ -5,11 +5,14 @@
 #include "content/scenes/CustomizationCatalogue.h"
 #include "content/scenes/HudScreen.h"
 #include "content/scenes/LevelCompleteScreen.h"
+#include "content/scenes/PaintLabScene.h"
 #include "content/scenes/SkinColorScreen.h"
 #include "content/scenes/TutorialScreen.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,6 +23,7 @@
 #include "game/flow/AnalyticsManager.h"
 #include "game/flow/AudioManager.h"
 #include "game/flow/GameManager.h"
+#include "game/track/DebugObject.h"
 #include "game/ui/GameOverUi.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/HudUi.h"
@@ -56,6 +60,17 @@ void BuildMainMenu(MainMenuUi& menu) {
     Label("Hint", t, Vec2(0.5f, 0.30f), Vec2(1000, 100), "HOLD TO RIDE, RELEASE TO JUMP", 46.0f, kInk);
     MainMenuUi* m = &menu;
     FaceButton("ColorsButton", t, Vec2(0.83f, 0.08f), Vec2(320, 140), "COLORS", [m] { m->OnColorsButtonClicked(); });
+}
+
+// Development builds only: the paint lab, one press from the menu. The UI root survives the
+// load and waits hidden until the lab's BACK button brings the game back.
+void BuildPaintLabButton(MainMenuUi& menu) {
+    Ref<GameUi> ui = menu.gameUi;
+    Button& lab = FaceButton("PaintLabButton", menu.transform(), Vec2(0.17f, 0.08f), Vec2(320, 140), "LAB", [ui] {
+        if (ui) ui->sceneObject().SetActive(false);
+        Engine::Current().scenes().LoadScene(PaintLabScene::kName);
+    });
+    lab.sceneObject().AddComponent<DebugObject>();
 }
 
 void BuildGameOver(GameOverUi& screen, GameManager& manager) {
@@ -125,6 +140,7 @@ void Build() {
     ui.hudUi = &hud;
     MainMenuUi& menu = AddScreen<MainMenuUi>("MainMenu", c, ui);
     BuildMainMenu(menu);
+    BuildPaintLabButton(menu);
     ui.mainMenuUi = &menu;
     TutorialUi& tutorial = AddScreen<TutorialUi>("Tutorial", c, ui);
     BuildTutorialScreen(tutorial, ui);

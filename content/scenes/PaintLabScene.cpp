@@ -16,7 +16,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/ui/GameUi.h"
 #include "game/camera/OrbitalCamera.h"
+#include "game/flow/GameManager.h"
 #include "game/paint/PaintLab.h"
 #include "game/paint/PaintTest.h"
 #include "game/paint/TubePainter.h"
@@ -87,6 +89,15 @@ void BuildUi(PaintLab& lab) {
     PaintLab* l = &lab;
     Button& front = FaceButton("FrontViewButton", c, Vec2(0.5f, 0.07f), Vec2(460, 140), "FRONT VIEW", [l] { l->ShowFrontView(); });
     front.onPointerDown.Subscribe(&lab, &PaintLab::_OnButtonPressed);
+    // Opened from the game's menu (development builds): the way back to the level and its menu.
+    if (GameManager::Instance == nullptr) return;
+    Button& back = FaceButton("BackButton", c, Vec2(0.11f, 0.955f), Vec2(200, 110), "BACK", [] {
+        GameManager* game = GameManager::Instance;
+        if (game == nullptr) return;
+        if (game->gameUi) game->gameUi->sceneObject().SetActive(true);
+        game->LoadCurrentLevel();
+    });
+    back.onPointerDown.Subscribe(&lab, &PaintLab::_OnButtonPressed);
 }
 
 }  // namespace

@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "content/scenes/PaintLabScene.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/camera/OrbitalCamera.h"
+#include "game/flow/GameManager.h"
 #include "game/paint/PaintLab.h"
 #include "game/paint/TubePainter.h"
+#include "game/race/LevelManager.h"
+#include "game/ui/GameUi.h"
+#include "game/ui/MainMenuUi.h"
 #include "game/util/EventDispatcher.h"
 #include "support/ContentFixture.h"
 
@@ -136,6 +141,51 @@ TEST_F(PaintLabSceneTest, PaintDotsAreRecycledAndTheHintGoesAfterAFewSeconds) {
     Seconds(5.0f);  // six seconds since the lab opened
     EXPECT_EQ(engine.objects().end(), std::find_if(engine.objects().begin(), engine.objects().end(),
                                                    [](const SceneObject* o) { return o && o->name() == "Hint"; }));
+}
+
+class PaintLabFromTheMenuTest : public ContentEngineTest {
+protected:
+    void SetUp() override {
+        SetUpContent("paint-lab-menu-test");
+        engine.input().SetScreenSize(Vec2(540, 960));
+        engine.scenes().LoadScene("Main");
+        Frames(3);
+        ASSERT_NE(GameManager::Instance, nullptr);
+    }
+    SceneObject* Find(const char* name) const {
+        for (SceneObject* o : engine.objects())
+            if (o != nullptr && o->name() == name && o->activeInHierarchy()) return o;
+        return nullptr;
+    }
+    void Tap(Vec2 fraction) {
+        const Vec2 p = fraction * engine.input().ScreenSize();
+        engine.input().PushPointerDown(p);
+        Frames(1);
+        engine.input().PushPointerUp(p);
+        Frames(3);
+    }
+};
+
+// Release players' menu has no way into the lab; a development build's opens it, and the lab's
+// BACK button returns to the level waiting under the menu.
+TEST_F(PaintLabFromTheMenuTest, OnlyADevelopmentBuildsMenuOpensTheLabAndBackReturnsToTheLevel) {
+    const std::string level = engine.scenes().ActiveSceneName();
+    ASSERT_EQ(level.rfind("Level_", 0), 0u) << level;
+    ASSERT_EQ(Find("PaintLabButton") != nullptr, Log::IsDevelopmentBuild());
+    if (!Log::IsDevelopmentBuild()) return;
+
+    Tap(Vec2(0.17f, 0.08f));
+    EXPECT_EQ(engine.scenes().ActiveSceneName(), PaintLabScene::kName);
+    GameUi& ui = *GameManager::Instance->gameUi;
+    EXPECT_FALSE(ui.sceneObject().activeSelf()) << "the game's screens wait hidden";
+    ASSERT_NE(Find("BackButton"), nullptr);
+    EXPECT_NE(engine.FindObjectOfType<PaintLab>(), nullptr);
+
+    Tap(Vec2(0.11f, 0.955f));
+    EXPECT_EQ(engine.scenes().ActiveSceneName(), level);
+    EXPECT_TRUE(ui.sceneObject().activeSelf());
+    EXPECT_TRUE(ui.mainMenuUi->IsShowing());
+    EXPECT_NE(LevelManager::Instance, nullptr);
 }
 
 }  // namespace
