@@ -1,6 +1,7 @@
 #include "content/art/Logo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -126,64 +127,137 @@ Color NameAt(Vec2 cell) {
 
 bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
+}  // namespace
+
 // Shades the picture at every pixel corner first: a pixel whose four corners agree lies inside
 // one shape and takes that colour; only pixels on an edge are supersampled. The name's outline
 // looks at many cells per point, so shading every pixel kSamples² times cost a frame of ~0.1 s.
-template <class Shade>
-std::shared_ptr<Texture2D> Draw(int width, int height, Vec2 span, Shade shade, bool yUp) {
-    width = std::max(1, width);
-    height = std::max(1, height);
-    auto texture = std::make_shared<Texture2D>(width, height);
-    texture->wrapMode = TextureWrapMode::Clamp;
-    // Texture rows run from the bottom; the name's grid counts rows from the top.
-    const auto at = [&](float u, float v) { return shade(Vec2(u * span.x, (yUp ? v : 1.0f - v) * span.y)); };
-    const int cornersWide = width + 1;
-    std::vector<Color> corners(static_cast<std::size_t>(cornersWide) * static_cast<std::size_t>(height + 1));
-    for (int y = 0; y <= height; ++y)
-        for (int x = 0; x <= width; ++x)
-            corners[static_cast<std::size_t>(y * cornersWide + x)] =
-                at(static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Color& c00 = corners[static_cast<std::size_t>(y * cornersWide + x)];
-            const Color& c10 = corners[static_cast<std::size_t>(y * cornersWide + x + 1)];
-            const Color& c01 = corners[static_cast<std::size_t>((y + 1) * cornersWide + x)];
-            const Color& c11 = corners[static_cast<std::size_t>((y + 1) * cornersWide + x + 1)];
-            if (SameColour(c00, c10) && SameColour(c00, c01) && SameColour(c00, c11)) {
-                texture->SetPixel(x, y, c00.a > 0.0f ? c00 : Color::Clear());
+// One row of pixels at a time, keeping the row of corners below it, so the work can be spread.
+class Picture {
+public:
+    using Shade = Color (*)(Vec2);
+
+    Picture(const char* sprite, int width, int height, Vec2 span, Shade shade, bool yUp)
+        : sprite_(sprite),
+          width_(std::max(1, width)),
+          height_(std::max(1, height)),
+          span_(span),
+          shade_(shade),
+          yUp_(yUp),
+          texture_(std::make_shared<Texture2D>(width_, height_)),
+          below_(static_cast<std::size_t>(width_ + 1)),
+          above_(static_cast<std::size_t>(width_ + 1)) {
+        texture_->wrapMode = TextureWrapMode::Clamp;
+        ShadeCorners(0, below_);
+    }
+
+    const char* sprite() const { return sprite_; }
+    bool Done() const { return row_ == height_; }
+
+    void DrawRow() {
+        const int y = row_;
+        ShadeCorners(y + 1, above_);
+        for (int x = 0; x < width_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x);
+            const Color& c00 = below_[i];
+            if (SameColour(c00, below_[i + 1]) && SameColour(c00, above_[i]) && SameColour(c00, above_[i + 1])) {
+                texture_->SetPixel(x, y, c00.a > 0.0f ? c00 : Color::Clear());
                 continue;
             }
             Color sum(0, 0, 0, 0);
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / static_cast<float>(width);
-                    const float v = (static_cast<float>(y) + (sy + 0.5f) / kSamples) / static_cast<float>(height);
-                    const Color c = at(u, v);
+                    const Color c = At((static_cast<float>(x) + (sx + 0.5f) / kSamples) / static_cast<float>(width_),
+                                       (static_cast<float>(y) + (sy + 0.5f) / kSamples) / static_cast<float>(height_));
                     sum = sum + Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
                 }
             const float a = sum.a / (kSamples * kSamples);
-            texture->SetPixel(x, y, a > 0.0f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a) : Color::Clear());
+            texture_->SetPixel(x, y, a > 0.0f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a) : Color::Clear());
         }
-    texture->Apply();
-    return texture;
+        std::swap(below_, above_);
+        ++row_;
+    }
+
+    // The finished picture, applied; once.
+    std::shared_ptr<Texture2D> Take() {
+        while (!Done()) DrawRow();
+        texture_->Apply();
+        return std::move(texture_);
+    }
+
+private:
+    // Texture rows run from the bottom; the name's grid counts rows from the top.
+    Color At(float u, float v) const { return shade_(Vec2(u * span_.x, (yUp_ ? v : 1.0f - v) * span_.y)); }
+
+    void ShadeCorners(int y, std::vector<Color>& corners) const {
+        for (int x = 0; x <= width_; ++x)
+            corners[static_cast<std::size_t>(x)] =
+                At(static_cast<float>(x) / static_cast<float>(width_), static_cast<float>(y) / static_cast<float>(height_));
+    }
+
+    const char* sprite_;
+    int width_;
+    int height_;
+    Vec2 span_;
+    Shade shade_;
+    bool yUp_;
+    std::shared_ptr<Texture2D> texture_;
+    std::vector<Color> below_, above_;  // the corners under and over the next row
+    int row_ = 0;
+};
+
+namespace {
+
+constexpr int kBadgeSize = 256;
+constexpr int kNameHeight = 112;
+constexpr float kNameCellsHigh = 9.0f;   // seven rows and a margin above and below
+constexpr float kNameCellsWide = 55.0f;  // 9 letters of 5 cells with 1 between, and the margins
+
+Picture BadgePicture(int size) { return Picture(kBadgeSprite, size, size, Vec2(1.0f), BadgeAt, true); }
+
+Picture NamePicture(int height) {
+    const int width = static_cast<int>(std::lround(static_cast<float>(height) * kNameAspect));
+    return Picture(kNameSprite, width, height, Vec2(kNameCellsWide, kNameCellsHigh), NameAt, false);
 }
 
 }  // namespace
 
-std::shared_ptr<Texture2D> DrawBadge(int size) {
-    return Draw(size, size, Vec2(1.0f), [](Vec2 p) { return BadgeAt(p); }, true);
-}
+std::shared_ptr<Texture2D> DrawBadge(int size) { return BadgePicture(size).Take(); }
 
-std::shared_ptr<Texture2D> DrawName(int height) {
-    const float cellsHigh = 9.0f;  // seven rows and a margin above and below
-    const float cellsWide = 55.0f;  // 9 letters of 5 cells with 1 between, and the margins
-    const int width = static_cast<int>(std::lround(static_cast<float>(height) * kNameAspect));
-    return Draw(width, height, Vec2(cellsWide, cellsHigh), [](Vec2 cell) { return NameAt(cell); }, false);
-}
+std::shared_ptr<Texture2D> DrawName(int height) { return NamePicture(height).Take(); }
 
 void Register() {
-    if (!SpriteAtlas::Contains(kBadgeSprite)) SpriteAtlas::Register(kBadgeSprite, DrawBadge(256));
-    if (!SpriteAtlas::Contains(kNameSprite)) SpriteAtlas::Register(kNameSprite, DrawName(112));
+    Painting painting;
+    painting.Finish(kBadgeSprite);
+    painting.Finish(kNameSprite);
 }
+
+Painting::Painting() {
+    if (!SpriteAtlas::Contains(kBadgeSprite)) pictures_.push_back(std::make_unique<Picture>(BadgePicture(kBadgeSize)));
+    if (!SpriteAtlas::Contains(kNameSprite)) pictures_.push_back(std::make_unique<Picture>(NamePicture(kNameHeight)));
+}
+
+Painting::~Painting() = default;
+
+bool Painting::Continue(std::chrono::microseconds budget) {
+    const auto until = std::chrono::steady_clock::now() + budget;
+    do {
+        if (pictures_.empty()) return true;
+        Picture& picture = *pictures_.front();
+        picture.DrawRow();
+        if (picture.Done()) Finish(picture.sprite());
+    } while (std::chrono::steady_clock::now() < until);
+    return pictures_.empty();
+}
+
+void Painting::Finish(const char* sprite) {
+    const auto found = std::find_if(pictures_.begin(), pictures_.end(),
+                                    [sprite](const auto& p) { return std::strcmp(p->sprite(), sprite) == 0; });
+    if (found == pictures_.end()) return;
+    SpriteAtlas::Register(sprite, (*found)->Take());
+    pictures_.erase(found);
+}
+
+bool Painting::Done() const { return pictures_.empty(); }
 
 }  // namespace Logo

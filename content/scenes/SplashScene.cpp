@@ -1,6 +1,7 @@
 #include "content/scenes/SplashScene.h"
 
 #include "content/art/Logo.h"
+#include "content/art/LogoPainter.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
@@ -69,12 +70,17 @@ void Build() {
     backdrop.color = kBackdrop;
     backdrop.raycastTarget = false;
 
-    // The badge, and under it the game's name, which glides out from behind the badge.
-    Logo::Register();
-    Image& text = Picture("Text", c, Vec2(0.5f, 0.43f), Vec2(860, 860 / Logo::kNameAspect), Color::White());
+    // The badge, and under it the game's name, which glides out from behind the badge. Both
+    // start transparent: their pictures are drawn over the first frames, while the screen is
+    // still black.
+    const Color unseen(1.0f, 1.0f, 1.0f, 0.0f);
+    Image& text = Picture("Text", c, Vec2(0.5f, 0.43f), Vec2(860, 860 / Logo::kNameAspect), unseen);
     text.sprite = Sprite{Logo::kNameSprite};
-    Image& logo = Picture("Logo", c, Vec2(0.5f, 0.6f), Vec2(440, 440), Color::White());
+    Image& logo = Picture("Logo", c, Vec2(0.5f, 0.6f), Vec2(440, 440), unseen);
     logo.sprite = Sprite{Logo::kBadgeSprite};
+    LogoPainter& painter = canvas.sceneObject().AddComponent<LogoPainter>();
+    painter.badge = &logo;
+    painter.name = &text;
 
     // Covers the whole screen, under the consent panel so the panel shows over the black.
     Image& fade = Picture("Fade", c, Vec2(0.5f), Vec2(0.0f), Color::Black());

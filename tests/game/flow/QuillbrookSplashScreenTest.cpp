@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "content/art/Logo.h"
+#include "content/art/LogoPainter.h"
 #include "content/scenes/SplashScene.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture2D.h"
 #include "engine/core/Url.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -178,6 +182,45 @@ TEST_F(SplashTest, PresentationFollowsItsTimeline) {
         EXPECT_NEAR(glm::distance(s.text->transform().position(), logoPosition) / travel, row.textTravel, tolerance)
             << "t=" << row.time;
         EXPECT_FALSE(s.gdprContainer->activeSelf()) << "t=" << row.time;
+    }
+}
+
+// The logo's pictures are drawn over the first frames, behind the black; whenever an image shows,
+// its picture is complete and registered: on a device with time to spare, and on one too slow to
+// draw more than a row a frame (no time at all), whose pictures are finished on the spot.
+TEST_F(SplashTest, LogoPicturesAreCompleteWheneverTheyShow) {
+    const struct {
+        float budgetMs;
+        bool badgeBeforeItShows;
+    } cases[] = {{1000.0f, true}, {0.0f, false}};
+    for (const auto& c : cases) {
+        SpriteAtlas::Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenSplash());
+        LogoPainter* painter = engine.FindObjectOfType<LogoPainter>();
+        ASSERT_TRUE(painter);
+        painter->budgetMs = c.budgetMs;
+        const auto badge = Logo::DrawBadge(256);
+        bool badgeShown = false, badgeEarly = false;
+        for (int frame = 0; frame < 230; ++frame) {
+            Frames(1);
+            const bool badgeShows = splash->logo->DrawColor().a > 0.0f;
+            const Texture2D* drawn = SpriteAtlas::Find(Logo::kBadgeSprite);
+            if (!badgeShown && !badgeShows && drawn) badgeEarly = true;
+            badgeShown = badgeShown || badgeShows;
+            if (badgeShows) {
+                ASSERT_TRUE(drawn) << c.budgetMs << " ms, frame " << frame;
+                EXPECT_EQ(drawn->RawBytes()[static_cast<std::size_t>(128 * 256 + 128) * 4 + 3], 255)
+                    << "frame " << frame << ": the middle is drawn";
+            }
+            if (splash->text->DrawColor().a > 0.0f) {
+                ASSERT_TRUE(SpriteAtlas::Find(Logo::kNameSprite)) << frame;
+            }
+        }
+        EXPECT_TRUE(badgeShown);
+        EXPECT_EQ(badgeEarly, c.badgeBeforeItShows) << c.budgetMs << " ms";
+        EXPECT_TRUE(painter->Done());
+        ASSERT_TRUE(SpriteAtlas::Find(Logo::kBadgeSprite));
+        EXPECT_TRUE(std::ranges::equal(SpriteAtlas::Find(Logo::kBadgeSprite)->RawBytes(), badge->RawBytes()));
     }
 }
 
