@@ -2,7 +2,9 @@
 // through the pointer and the screens.
 // BM_FirstStart: a first start, from the splash screen through the consent panel to the main
 //   menu over a built track, frames paced at 60 a second as on a phone (the splash's seconds are
-//   what background work has to hide behind). `worst_ms` is the dearest frame on the way. Only
+//   what background work has to hide behind). `worst_ms` is the dearest frame on the way, at
+//   `worst_frame`; `splash_ms`, `main_ms` and `level_ms` the dearest of each scene (a frame
+//   that builds a scene counts as that scene's). Only
 //   a process's first run is a first start (what the game makes once stays made): run it once
 //   per process.
 // BM_Season: from a fresh install, one race of every level description in order (the tutorial,
@@ -16,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,12 +53,15 @@ double MsBetween(Clock_::time_point a, Clock_::time_point b) {
 
 void BM_FirstStart(benchmark::State& state) {
     double worst = 0.0;
+    int worstFrame = 0;
+    std::map<std::string, double> worstOfScene;  // by the scene's name
     int frames = 0;
     bool reached = false;
     for (auto _ : state) {
         BenchGame game(false);
         RobotPlayer robot(1);
         worst = 0.0;
+        worstOfScene.clear();
         frames = 0;
         const auto begin = Clock_::now();
         Content::Register(game.engine());
@@ -65,7 +72,13 @@ void BM_FirstStart(benchmark::State& state) {
             robot.Step(game.engine());
             const auto start = Clock_::now();
             game.engine().StepFrame(kFrame);
-            worst = std::max(worst, MsBetween(start, Clock_::now()));
+            const double ms = MsBetween(start, Clock_::now());
+            if (ms > worst) {
+                worst = ms;
+                worstFrame = frames;
+            }
+            double& ofScene = worstOfScene[game.engine().scenes().ActiveSceneName()];
+            ofScene = std::max(ofScene, ms);
             reached = BenchTrackBuilt();
         }
         state.PauseTiming();
@@ -77,6 +90,13 @@ void BM_FirstStart(benchmark::State& state) {
         return;
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["splash_ms"] = worstOfScene["Splash"];
+    state.counters["main_ms"] = worstOfScene["Main"];
+    double level = 0.0;
+    for (const auto& [scene, ms] : worstOfScene)
+        if (scene.starts_with("Level_")) level = std::max(level, ms);
+    state.counters["level_ms"] = level;
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_FirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
