@@ -1,6 +1,9 @@
 #pragma once
 // Everything the game is made of, registered with an engine: the scene build list and the
 // object templates and track pieces the level scenes build from.
+#include <functional>
+#include <vector>
+
 class Engine;
 
 namespace Content {
@@ -13,4 +16,6 @@ void RegisterScenes(Engine& engine);
 // every piece is most of the time registering takes, so the browser does it after its first
 // frame, while the splash plays.
 void RegisterTrack();
+// What the splash makes ahead of the main and level scenes, a step a frame (content/scenes/WarmUp).
+std::vector<std::function<void()>> WarmUpSteps(Engine& engine);
 }  // namespace Content

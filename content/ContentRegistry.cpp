@@ -1,6 +1,10 @@
 #include "content/Content.h"
 
+#include "content/art/Patterns.h"
 #include "content/audio/GameSounds.h"
+#include "content/scenes/LevelCompleteScreen.h"
+#include "content/scenes/SkinColorScreen.h"
+#include "content/scenes/TutorialHandPicture.h"
 #include "content/scenes/LevelScene.h"
 #include "content/scenes/MainScene.h"
 #include "content/scenes/PaintLabScene.h"
@@ -8,6 +12,7 @@
 #include "content/templates/TrackObjectTemplates.h"
 #include "content/track/TrackPieces.h"
 #include "engine/core/WorkerPool.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -21,6 +26,18 @@ void Register(Engine& engine) {
 void RegisterTrack() {
     TrackObjectTemplates::RegisterAll();
     TrackPieces::RegisterAll();
+}
+
+std::vector<std::function<void()>> WarmUpSteps(Engine& engine) {
+    Engine* e = &engine;
+    return {
+        // Every level scene shares it; making it (Bullet's pools) took ~3 ms of the first level's frame.
+        [e] { PhysicsWorld::For(*e); },
+        RegisterMedalPictures,
+        Patterns::Register,
+        RegisterLockedSlotPicture,
+        PrepareTutorialHand,
+    };
 }
 
 void RegisterScenes(Engine& engine) {

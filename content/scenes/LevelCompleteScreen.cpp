@@ -1,5 +1,6 @@
 #include "content/scenes/LevelCompleteScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -59,7 +60,11 @@ std::shared_ptr<Texture2D> DrawMedal(const MedalLook& look) {
     return texture;
 }
 
-void RegisterMedals() {
+}  // namespace
+
+void RegisterMedalPictures() {
+    const auto& names = LevelCompleteScreen::kMedalSprites;
+    if (std::all_of(names.begin(), names.end(), [](const char* name) { return SpriteAtlas::Contains(name); })) return;
     const MedalLook looks[] = {
         {Color::FromHex(0xffc933), Color::FromHex(0xd18f00), Color::FromHex(0xe63946)},  // gold
         {Color::FromHex(0xd9dee6), Color::FromHex(0x9aa3b0), Color::FromHex(0x2e6fd8)},  // silver
@@ -69,6 +74,8 @@ void RegisterMedals() {
     for (std::size_t i = 0; i < LevelCompleteScreen::kMedalSprites.size(); ++i)
         SpriteAtlas::Register(LevelCompleteScreen::kMedalSprites[i], DrawMedal(looks[i]));
 }
+
+namespace {
 
 Image& Decoration(const std::string& name, Transform& parent, Vec2 anchor, Vec2 size, Color color) {
     Image& image = Panel(name, parent, anchor, size, color);
@@ -162,7 +169,7 @@ ParticleSystem& BuildConfetti(Transform& parent) {
 }  // namespace
 
 void BuildLevelCompleteScreen(LevelCompleteUi& screen, GameUi& ui, GameManager& manager) {
-    RegisterMedals();
+    RegisterMedalPictures();
     screen.gameUi = &ui;
     Transform& t = screen.transform();
     // Takes the presses while the results are up; the race is over by then.

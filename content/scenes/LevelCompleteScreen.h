@@ -22,3 +22,6 @@ inline constexpr int kResultLines = 4;
 // swatch, confetti, and the continue button bound to OnContinueButtonPressed of `manager`.
 // A shade under the card takes every press while the results are up.
 void BuildLevelCompleteScreen(LevelCompleteUi& screen, GameUi& ui, GameManager& manager);
+
+// Draws the medal pictures into the sprite atlas, unless they are there already.
+void RegisterMedalPictures();

@@ -102,12 +102,16 @@ void BuildSkinColorScreen(SkinColorUi& screen, GameUi& ui) {
                50.0f, kInk)
              .sceneObject();
     RectTransform& grid = Element("Swatches", card.transform(), Vec2(0.5f, 0.44f), Vec2(kColumns * kSwatchPitch, 700));
-    if (!SpriteAtlas::Contains(kLockSprite)) SpriteAtlas::Register(kLockSprite, DrawLockedSlot());
+    RegisterLockedSlotPicture();
     for (int i = 0; i < static_cast<int>(SkinPalette::kColors.size()); ++i) BuildLockedSlot(grid.transform(), i);
     for (int i = 0; i < static_cast<int>(SkinPalette::kColors.size()); ++i) BuildSwatch(screen, grid.transform(), i);
 
     SkinColorUi* s = &screen;
     FaceButton("BackButton", t, Vec2(0.5f, 0.12f), Vec2(480, 160), "BACK", [s] { s->OnBackPressed(); });
+}
+
+void RegisterLockedSlotPicture() {
+    if (!SpriteAtlas::Contains(kLockSprite)) SpriteAtlas::Register(kLockSprite, DrawLockedSlot());
 }
 
 SkinColorManager& BuildSkinColorManager(Transform& parent) {

@@ -10,6 +10,9 @@ class Transform;
 // outline), the caption shown while colours remain locked, a title and the back button.
 void BuildSkinColorScreen(SkinColorUi& screen, GameUi& ui);
 
+// Draws the picture of a locked colour's slot into the sprite atlas, unless it is there already.
+void RegisterLockedSlotPicture();
+
 // The skin colour manager with the game's palette, on a new object under `parent` (give it a
 // parent that survives scene loads: every level and results screen needs it).
 SkinColorManager& BuildSkinColorManager(Transform& parent);

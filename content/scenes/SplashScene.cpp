@@ -1,7 +1,9 @@
 #include "content/scenes/SplashScene.h"
 
 #include "content/art/Logo.h"
+#include "content/Content.h"
 #include "content/art/LogoPainter.h"
+#include "content/scenes/WarmUp.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
@@ -81,6 +83,9 @@ void Build() {
     LogoPainter& painter = canvas.sceneObject().AddComponent<LogoPainter>();
     painter.badge = &logo;
     painter.name = &text;
+    WarmUp& warmUp = canvas.sceneObject().AddComponent<WarmUp>();
+    warmUp.steps = Content::WarmUpSteps(engine);
+    warmUp.after = &painter;
 
     // Covers the whole screen, under the consent panel so the panel shows over the black.
     Image& fade = Picture("Fade", c, Vec2(0.5f), Vec2(0.0f), Color::Black());

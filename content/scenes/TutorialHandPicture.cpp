@@ -84,11 +84,27 @@ std::shared_ptr<Mesh> MakeQuad() {
     return mesh;
 }
 
+// Made once per run, whichever comes first: a level's tutorial or the warm-up before it.
+const std::shared_ptr<Texture2D>& Picture() {
+    static const std::shared_ptr<Texture2D> picture = MakePicture();
+    return picture;
+}
+
+const std::shared_ptr<Mesh>& Quad() {
+    static const std::shared_ptr<Mesh> quad = MakeQuad();
+    return quad;
+}
+
 }  // namespace
 
+void PrepareTutorialHand() {
+    Picture();
+    Quad();
+}
+
 TutorialHand& BuildTutorialHand(SceneObject& camera) {
-    static const std::shared_ptr<Texture2D> picture = MakePicture();
-    static const std::shared_ptr<Mesh> quad = MakeQuad();
+    const std::shared_ptr<Texture2D>& picture = Picture();
+    const std::shared_ptr<Mesh>& quad = Quad();
 
     SceneObject& object = SceneObject::Create("TutorialHand", &camera.transform());
     object.transform().SetLocalPosition(kRestPosition);

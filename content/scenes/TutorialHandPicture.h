@@ -8,3 +8,6 @@ class TutorialHand;
 // Builds the hand as a child of `camera` (its own space, so it stays on the screen) and returns
 // its component. Nothing starts it: the scene calls Go.
 TutorialHand& BuildTutorialHand(SceneObject& camera);
+
+// Makes the hand's picture and quad now, ahead of the first level that shows them.
+void PrepareTutorialHand();

@@ -11,6 +11,9 @@
 
 #include "content/art/Logo.h"
 #include "content/art/LogoPainter.h"
+#include "content/art/Patterns.h"
+#include "content/scenes/LevelCompleteScreen.h"
+#include "content/scenes/WarmUp.h"
 #include "content/scenes/SplashScene.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
@@ -222,6 +225,32 @@ TEST_F(SplashTest, LogoPicturesAreCompleteWheneverTheyShow) {
         ASSERT_TRUE(SpriteAtlas::Find(Logo::kBadgeSprite));
         EXPECT_TRUE(std::ranges::equal(SpriteAtlas::Find(Logo::kBadgeSprite)->RawBytes(), badge->RawBytes()));
     }
+}
+
+// Once the logo is drawn, the splash makes what the main and level scenes would make in their
+// first frame, a step a frame, long before its 4 s are over.
+TEST_F(SplashTest, WarmsUpTheLaterScenesAfterTheLogoAStepAFrame) {
+    SpriteAtlas::Clear();
+    ASSERT_NO_FATAL_FAILURE(OpenSplash());
+    LogoPainter* painter = engine.FindObjectOfType<LogoPainter>();
+    WarmUp* warmUp = engine.FindObjectOfType<WarmUp>();
+    ASSERT_TRUE(painter && warmUp);
+    ASSERT_GE(warmUp->steps.size(), 2u);
+    painter->budgetMs = 1000.0f;  // the whole logo in the first frame
+    const auto ready = [] {
+        return SpriteAtlas::Contains(LevelCompleteScreen::kMedalSprites[0]) && SpriteAtlas::Contains(Patterns::kStripes);
+    };
+    Frames(1);
+    EXPECT_TRUE(painter->Done());
+    EXPECT_EQ(engine.physics(), nullptr) << "nothing else in the logo's frame";
+    EXPECT_FALSE(ready());
+    Frames(1);
+    EXPECT_NE(engine.physics(), nullptr) << "the physics world first";
+    EXPECT_FALSE(warmUp->Done()) << "one step a frame";
+    Frames(static_cast<int>(warmUp->steps.size()) - 1);
+    EXPECT_TRUE(warmUp->Done());
+    EXPECT_TRUE(ready());
+    EXPECT_EQ(mainBuilds, 0);
 }
 
 TEST_F(SplashTest, PanelScalesInWithOvershoot) {
