@@ -17,5 +17,5 @@ void RegisterScenes(Engine& engine);
 // frame, while the splash plays.
 void RegisterTrack();
 // What the splash makes ahead of the main and level scenes, a step a frame (content/scenes/WarmUp).
-std::vector<std::function<void()>> WarmUpSteps(Engine& engine);
+std::vector<std::function<bool()>> WarmUpSteps(Engine& engine);
 }  // namespace Content

@@ -28,21 +28,33 @@ void RegisterTrack() {
     TrackPieces::RegisterAll();
 }
 
-std::vector<std::function<void()>> WarmUpSteps(Engine& engine) {
+std::vector<std::function<bool()>> WarmUpSteps(Engine& engine) {
     Engine* e = &engine;
+    const auto once = [](void (*make)()) {
+        return [make] {
+            make();
+            return true;
+        };
+    };
     return {
         // Every level scene shares it; making it (Bullet's pools) took ~3 ms of the first level's frame.
-        [e] { PhysicsWorld::For(*e); },
-        RegisterMedalPictures,
-        Patterns::Register,
-        RegisterLockedSlotPicture,
-        PrepareTutorialHand,
+        [e] {
+            PhysicsWorld::For(*e);
+            return true;
+        },
+        once(RegisterMedalPictures),
+        once(Patterns::Register),
+        once(RegisterLockedSlotPicture),
+        once(PrepareTutorialHand),
+        // A clip or a bar of music a frame, where no worker has made them already (the browser
+        // has no threads): the main scene's first frame took them all at once there.
+        GameSounds::MakeSome,
     };
 }
 
 void RegisterScenes(Engine& engine) {
     // The sounds are synthesised on a worker while the splash shows, so the main scene's first
-    // frame finds them made (without threads it makes them itself, as before).
+    // frame finds them made (without threads the splash's warm-up makes them a step a frame).
     WorkerPool::Post([] { GameSounds::All(); });
     engine.scenes().SetBuildList({
         {"Splash", SplashScene::Build},

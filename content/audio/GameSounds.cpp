@@ -1,5 +1,10 @@
 #include "content/audio/GameSounds.h"
 
+#include <atomic>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
 #include "content/audio/ClipSynth.h"
 #include "content/audio/Music.h"
 #include "content/audio/Pitch.h"
@@ -218,37 +223,97 @@ Clip MakeSlide() {
     return s.Build("slide", 0.5f);
 }
 
+// How each clip of the set is made: by a function, or as a piece of music a bar at a time.
+struct Recipe {
+    Clip Set::*clip;
+    Clip (*make)();
+    Music::Piece piece = Music::Piece::Menu;  // when `make` is empty
+};
+
+constexpr Recipe kRecipes[] = {
+    {&Set::buttonClick, MakeButtonClick},
+    {&Set::star, MakeStar},
+    {&Set::coin, MakeCoin},
+    {&Set::purchase, MakePurchase},
+    {&Set::levelComplete, MakeLevelComplete},
+    {&Set::handClap, MakeHandClap},
+    {&Set::error, MakeError},
+    {&Set::music, nullptr, Music::Piece::Menu},
+    {&Set::raceStart, MakeRaceStart},
+    {&Set::jump, MakeJump},
+    {&Set::land, MakeLand},
+    {&Set::turbo, MakeTurbo},
+    {&Set::coil, MakeCoil},
+    {&Set::knockOut, MakeKnockOut},
+    {&Set::powerUp, MakePowerUp},
+    {&Set::overtake, MakeOvertake},
+    {&Set::finishLine, MakeFinishLine},
+    {&Set::pillow, MakePillow},
+    {&Set::confetti, MakeConfetti},
+    {&Set::pointsTick, MakePointsTick},
+    {&Set::slide, MakeSlide},
+    {&Set::raceMusic, nullptr, Music::Piece::Race},
+    {&Set::resultsMusic, nullptr, Music::Piece::Results},
+    {&Set::finishStinger, Music::MakeFinishStinger},
+};
+
+// The one set of the run, made a clip or a bar of music a step, by whichever thread asks: a
+// worker while the splash plays, the splash itself where there are no threads, or whoever needs
+// the set first. One step at a time, under the lock.
+class Making {
+public:
+    // One step, unless another thread is in the middle of one; whether the set is complete.
+    bool TryStep() {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (lock.owns_lock()) StepLocked();
+        return complete_.load();
+    }
+
+    const Set& Finish() {
+        while (!complete_.load()) {
+            std::lock_guard lock(mutex_);
+            StepLocked();
+        }
+        return set_;
+    }
+
+private:
+    void StepLocked() {
+        if (next_ == std::size(kRecipes)) {
+            complete_ = true;
+            return;
+        }
+        const Recipe& recipe = kRecipes[next_];
+        if (recipe.make) {
+            set_.*recipe.clip = recipe.make();
+        } else {
+            if (!composer_) composer_.emplace(recipe.piece);
+            if (composer_->Step()) return;
+            set_.*recipe.clip = composer_->Take();
+            composer_.reset();
+        }
+        if (++next_ == std::size(kRecipes)) complete_ = true;
+    }
+
+    std::mutex mutex_;
+    std::atomic<bool> complete_ = false;
+    Set set_;
+    std::size_t next_ = 0;  // into kRecipes
+    std::optional<Music::Composer> composer_;  // the piece being made
+};
+
+// Never destroyed: a worker may still be in a step when the process exits, and the worker pool,
+// made before this, waits for it only after this would have gone.
+Making& TheMaking() {
+    static Making* const making = new Making;
+    return *making;
+}
+
 }  // namespace
 
-const Set& All() {
-    static const Set set{
-        .buttonClick = MakeButtonClick(),
-        .star = MakeStar(),
-        .coin = MakeCoin(),
-        .purchase = MakePurchase(),
-        .levelComplete = MakeLevelComplete(),
-        .handClap = MakeHandClap(),
-        .error = MakeError(),
-        .music = Music::Make(Music::Piece::Menu),
-        .raceStart = MakeRaceStart(),
-        .jump = MakeJump(),
-        .land = MakeLand(),
-        .turbo = MakeTurbo(),
-        .coil = MakeCoil(),
-        .knockOut = MakeKnockOut(),
-        .powerUp = MakePowerUp(),
-        .overtake = MakeOvertake(),
-        .finishLine = MakeFinishLine(),
-        .pillow = MakePillow(),
-        .confetti = MakeConfetti(),
-        .pointsTick = MakePointsTick(),
-        .slide = MakeSlide(),
-        .raceMusic = Music::Make(Music::Piece::Race),
-        .resultsMusic = Music::Make(Music::Piece::Results),
-        .finishStinger = Music::MakeFinishStinger(),
-    };
-    return set;
-}
+bool MakeSome() { return TheMaking().TryStep(); }
+
+const Set& All() { return TheMaking().Finish(); }
 
 void FillClips(AudioManager& audio) {
     const Set& sounds = All();

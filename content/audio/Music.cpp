@@ -197,36 +197,58 @@ const char* NameOf(Piece piece) {
     return "music";
 }
 
+// Every bar of a piece's form in order: its chord, texture and variant.
+std::vector<std::tuple<int, int, int>> BarsOf(const Score& score) {
+    std::vector<std::tuple<int, int, int>> bars;
+    for (const Phrase& phrase : score.form)
+        for (ChordName chord : phrase.chords)
+            bars.emplace_back(static_cast<int>(chord), static_cast<int>(phrase.texture), phrase.variant);
+    return bars;
+}
+
 }  // namespace
 
-Clip Make(Piece piece) {
-    const Score score = ScoreOf(piece);
-    std::map<std::tuple<int, int, int>, std::shared_ptr<AudioClip>> bars;
-    auto sequence = std::make_shared<AudioClip>();
-    sequence->name = NameOf(piece);
-    sequence->channels = 2;
-    std::uint32_t seed = 1;
-    for (const Phrase& phrase : score.form) {
-        for (ChordName chord : phrase.chords) {
-            const auto key = std::make_tuple(static_cast<int>(chord), static_cast<int>(phrase.texture), phrase.variant);
-            auto& bar = bars[key];
-            if (!bar) {
-                BarWriter writer(score.beatsPerMinute, kChordTable[chord], phrase.texture, phrase.variant);
-                bar = std::const_pointer_cast<AudioClip>(writer.Build(++seed));
-            }
-            sequence->sequence.push_back(bar);
+Composer::Composer(Piece piece) : piece_(piece), sequence_(std::make_shared<AudioClip>()) {
+    sequence_->name = NameOf(piece);
+    sequence_->channels = 2;
+}
+
+bool Composer::Step() {
+    const Score score = ScoreOf(piece_);
+    const auto form = BarsOf(score);
+    // The bars already made are only referred to again; a step ends with one new bar.
+    while (next_ < form.size()) {
+        const auto& key = form[next_++];
+        auto& bar = bars_[key];
+        const bool fresh = !bar;
+        if (fresh) {
+            const auto [chord, texture, variant] = key;
+            BarWriter writer(score.beatsPerMinute, kChordTable[chord], static_cast<Texture>(texture), variant);
+            bar = std::const_pointer_cast<AudioClip>(writer.Build(++seed_));
         }
+        sequence_->sequence.push_back(bar);
+        if (fresh) return true;
     }
+    if (levelled_) return false;
     // One scale for every bar of the piece, so the form's quiet and full parts keep their balance.
     float loudest = 0.0f;
-    for (const auto& [key, bar] : bars)
+    for (const auto& [key, bar] : bars_)
         for (float s : bar->samples) loudest = std::max(loudest, std::abs(s));
     constexpr float kPeak = 0.5f;
     if (loudest > 0.0f)
-        for (auto& [key, bar] : bars)
+        for (auto& [key, bar] : bars_)
             for (float& s : bar->samples) s *= kPeak / loudest;
-    return sequence;
+    levelled_ = true;
+    return false;
 }
+
+std::shared_ptr<const AudioClip> Composer::Take() {
+    while (Step()) {
+    }
+    return sequence_;
+}
+
+Clip Make(Piece piece) { return Composer(piece).Take(); }
 
 Clip MakeFinishStinger() {
     ClipSynth s(1.9f, false, 44100, 2);

@@ -5,5 +5,5 @@
 void WarmUp::Update() {
     // A frame the logo has finished in has had its share already.
     if (Done() || (after && !after->Done())) return;
-    steps[next_++]();
+    if (steps[next_]()) ++next_;
 }

@@ -12,8 +12,10 @@ class LogoPainter;
 
 class WarmUp final : public Component {
 public:
-    std::vector<std::function<void()>> steps;  // in order; each is safe to run again or never
-    Ref<LogoPainter> after;                    // nothing runs until it is done
+    // In order, one a frame; a step that answers false runs again the next frame. Each is safe
+    // to skip: whatever it makes is made on first use otherwise.
+    std::vector<std::function<bool()>> steps;
+    Ref<LogoPainter> after;  // nothing runs until it is done
 
     bool Done() const { return next_ == steps.size(); }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/audio/GameSounds.h"
+#include "content/audio/Music.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -77,6 +78,34 @@ TEST(GameSounds, TheSlideLoopJoinsItsEndToItsStart) {
     EXPECT_GT(rms(0, 441), 0.5 * middle);
     EXPECT_GT(rms(m.size() - 441, 441), 0.5 * middle);
     EXPECT_TRUE(GameSounds::All().slide->channels == 1);
+}
+
+// Made a step at a time (as the splash does where there are no threads), the set is complete
+// only after many small steps (every bar of music is one), and it is the set every later call gets.
+TEST(GameSounds, StepByStepTheSetIsMadeOnceAndWhole) {
+    int steps = 1;
+    while (!GameSounds::MakeSome()) ++steps;
+    if (steps > 1) {  // not made before in this process
+        EXPECT_GT(steps, 40) << "more steps than clips: the music goes a bar at a time";
+    }
+    const GameSounds::Set& s = GameSounds::All();
+    for (const GameSounds::Clip* clip : {&s.buttonClick, &s.music, &s.raceMusic, &s.resultsMusic, &s.finishStinger})
+        EXPECT_NE(*clip, nullptr);
+    EXPECT_TRUE(GameSounds::MakeSome());
+    EXPECT_EQ(&GameSounds::All(), &s);
+}
+
+TEST(Music, APieceComposedABarAtATimeIsThePieceMadeAtOnce) {
+    const auto whole = Music::Make(Music::Piece::Results);
+    Music::Composer composer(Music::Piece::Results);
+    int steps = 0;
+    while (composer.Step()) ++steps;
+    const auto stepped = composer.Take();
+    ASSERT_EQ(stepped->sequence.size(), whole->sequence.size());
+    EXPECT_GT(steps, 1);
+    for (std::size_t i = 0; i < whole->sequence.size(); ++i)
+        ASSERT_EQ(stepped->sequence[i]->samples, whole->sequence[i]->samples) << "bar " << i;
+    EXPECT_EQ(stepped->name, whole->name);
 }
 
 // Every piece: long before it repeats, stereo, its weight where a phone's speaker plays, and
