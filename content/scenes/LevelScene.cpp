@@ -327,6 +327,8 @@ void BuildPillow(SceneObject& root, const PillowLook& look) {
     // over the rider's own label above the umbrella.
     SceneObject& label = SceneObject::Create("Distance", &root.transform());
     label.transform().SetLocalPosition(Vec3(-1.2f, 0.6f, 0));
+    // Built with its rect, so a spare pillow shown at the finish adds nothing when it wakes.
+    label.AddComponent<RectTransform>();
     label.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
     RectTransform& rect = RectTransform::Create("Text", &label.transform());
     rect.SetSizeDelta(Vec2(4.0f, 1.0f));

@@ -5,7 +5,8 @@
 //   list as it was when raised);
 // - unsubscribing removes the last equal occurrence; removing an absent handler does nothing;
 // - raising with no subscriber calls nothing.
-// The handler list is copy-on-write, so raising never allocates; subscribing does.
+// The handler list is copy-on-write, so raising never allocates; subscribing does, and so does
+// unsubscribing during a delivery.
 // Handlers are identified by owner and member function so they can be removed again. A handler
 // whose owner is an engine object that has been destroyed is skipped rather than called.
 #include <array>
@@ -103,7 +104,10 @@ private:
         if (!handlers_) return;
         for (auto i = handlers_->size(); i-- > 0;) {
             if ((*handlers_)[i].key == key) {
-                auto next = std::make_shared<List>(*handlers_);
+                // No delivery holds the list: it is edited where it is, without a copy (a rider
+                // crossing the finish unsubscribes in the middle of a race).
+                const bool delivering = handlers_.use_count() > 1;
+                auto next = delivering ? std::make_shared<List>(*handlers_) : handlers_;
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
                 if (next->empty()) handlers_.reset();
                 else handlers_ = std::move(next);
@@ -112,5 +116,5 @@ private:
         }
     }
 
-    std::shared_ptr<const List> handlers_;
+    std::shared_ptr<List> handlers_;
 };

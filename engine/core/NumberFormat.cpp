@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -91,7 +92,7 @@ std::string GroupThousands(const std::string& digits, const std::string& separat
     return out;
 }
 
-std::string NonFinite(double value) {
+const char* NonFinite(double value) {
     if (std::isnan(value)) return "NaN";
     return value > 0 ? "Infinity" : "-Infinity";
 }
@@ -142,62 +143,73 @@ std::string NumberFormat::N0(long long value) const {
 
 std::string NumberFormat::Grouped(long long value) const { return value == 0 ? std::string() : N0(value); }
 
-std::string NumberFormat::Fixed(double value, int decimals) const { return FixedDigits(value, 15, decimals); }
-
-std::string NumberFormat::Fixed(float value, int decimals) const {
-    return FixedDigits(static_cast<double>(value), 7, decimals);
+std::string NumberFormat::Fixed(double value, int decimals) const {
+    std::string out;
+    AppendFixedDigits(out, value, 15, decimals);
+    return out;
 }
 
-std::string NumberFormat::FixedDigits(double value, int significantDigits, int decimals) const {
-    if (!std::isfinite(value)) return NonFinite(value);
+std::string NumberFormat::Fixed(float value, int decimals) const {
+    std::string out;
+    AppendFixedDigits(out, static_cast<double>(value), 7, decimals);
+    return out;
+}
+
+void NumberFormat::AppendFixed(std::string& out, double value, int decimals) const {
+    AppendFixedDigits(out, value, 15, decimals);
+}
+
+void NumberFormat::AppendFixedDigits(std::string& out, double value, int significantDigits, int decimals) const {
+    if (!std::isfinite(value)) {
+        out += NonFinite(value);
+        return;
+    }
     decimals = std::clamp(decimals, 0, 30);
 
     // The value's leading digits, correctly rounded by the C library: d.ddd…e±x.
-    std::string digits;
+    char digits[32];
+    int count = 0;
     int integerDigits = 1;  // how many of `digits` stand before the decimal point
     if (value != 0.0) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::abs(value));
-        const std::string text = buffer;
-        const std::size_t e = text.find('e');
-        for (std::size_t i = 0; i < e; ++i)
-            if (text[i] != '.') digits += text[i];
-        integerDigits = std::atoi(text.c_str() + e + 1) + 1;
+        std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(significantDigits, 1, 17) - 1, std::abs(value));
+        const char* e = std::strchr(buffer, 'e');
+        for (const char* c = buffer; c < e; ++c)
+            if (*c != '.') digits[count++] = *c;
+        integerDigits = std::atoi(e + 1) + 1;
     }
 
     // Round half away from zero at the last decimal shown.
     const int kept = integerDigits + decimals;
     if (kept < 0) {
-        digits.clear();
-    } else if (kept < static_cast<int>(digits.size())) {
-        const bool up = digits[static_cast<std::size_t>(kept)] >= '5';
-        digits.resize(static_cast<std::size_t>(kept));
+        count = 0;
+    } else if (kept < count) {
+        const bool up = digits[kept] >= '5';
+        count = kept;
         int i = kept - 1;
         for (; up && i >= 0; --i) {
-            if (digits[static_cast<std::size_t>(i)] != '9') {
-                ++digits[static_cast<std::size_t>(i)];
+            if (digits[i] != '9') {
+                ++digits[i];
                 break;
             }
-            digits[static_cast<std::size_t>(i)] = '0';
+            digits[i] = '0';
         }
         if (up && i < 0) {
-            digits.insert(digits.begin(), '1');
+            std::memmove(digits + 1, digits, static_cast<std::size_t>(count));
+            digits[0] = '1';
+            ++count;
             ++integerDigits;
         }
     }
-    const auto digitAt = [&](int position) {
-        const bool shown = position >= 0 && position < static_cast<int>(digits.size());
-        return shown ? digits[static_cast<std::size_t>(position)] : '0';
-    };
+    const auto digitAt = [&](int position) { return position >= 0 && position < count ? digits[position] : '0'; };
 
-    std::string out = std::signbit(value) ? "-" : "";
+    if (std::signbit(value)) out += '-';
     if (integerDigits <= 0) out += '0';
     for (int i = 0; i < integerDigits; ++i) out += digitAt(i);
     if (decimals > 0) {
         out += decimalSeparator_;
         for (int i = 0; i < decimals; ++i) out += digitAt(integerDigits + i);
     }
-    return out;
 }
 
 std::string NumberFormat::General(float value) const {

@@ -41,12 +41,14 @@ public:
     // (7 for a float), so 2.675 shows as 2.68 although its binary value lies just below.
     std::string Fixed(double value, int decimals) const;
     std::string Fixed(float value, int decimals) const;
+    // Fixed(value, decimals) added to the end of `out`: no allocation while `out` has room.
+    void AppendFixed(std::string& out, double value, int decimals) const;
     // The general format: up to 7 significant digits, no trailing zeros (2, 1.5, 0.25), an
     // exponent beyond (1E+07, 1E-05).
     std::string General(float value) const;
 
 private:
-    std::string FixedDigits(double value, int significantDigits, int decimals) const;
+    void AppendFixedDigits(std::string& out, double value, int significantDigits, int decimals) const;
 
     std::string cultureName_;
     std::string groupSeparator_;

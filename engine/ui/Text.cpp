@@ -2,9 +2,9 @@
 
 #include "engine/ui/CanvasGroup.h"
 
-void Text::SetText(std::string text) {
+void Text::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     runsValid_ = false;
 }
 

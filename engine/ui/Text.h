@@ -2,7 +2,9 @@
 // A text label. With richText on (the default) the string is parsed for our tags into runs
 // (RichText.h), once per change. Labels are not raycast targets by default, so captions over a
 // button or over the input surface never steal a press.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -21,7 +23,9 @@ public:
     bool richText = true;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
+    // Room for a text of this many bytes, so any text up to it is copied in without allocating.
+    void ReserveText(std::size_t bytes) { text_.reserve(bytes); }
 
     // The runs to draw (one plain run when richText is off; none for an empty string).
     const std::vector<TextRun>& Runs() const;

@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -211,6 +212,12 @@ std::vector<int> GameManager::LevelDataFallbacksFor(int level) {
 }
 
 std::string GameManager::GetPositionString(int position) {
+    std::string out;
+    AppendPositionString(out, position);
+    return out;
+}
+
+void GameManager::AppendPositionString(std::string& out, int position) {
     const char* suffix = "th";
     const int lastTwo = position % 100;
     if (lastTwo != 11 && lastTwo != 12 && lastTwo != 13) {
@@ -221,5 +228,8 @@ std::string GameManager::GetPositionString(int position) {
             default: break;
         }
     }
-    return std::to_string(position) + suffix;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, position).ptr;
+    out.append(digits, end);
+    out += suffix;
 }

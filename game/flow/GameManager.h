@@ -42,7 +42,10 @@ public:
     void OnRestartPressed();
     std::optional<LevelData> LoadLevelData(int level) const;
 
+    // "1st", "2nd", "11th": a place as the screens show it.
     static std::string GetPositionString(int position);
+    // The same added to the end of `out`: no allocation while `out` has room.
+    static void AppendPositionString(std::string& out, int position);
     // The level scene (1, 2 or 3) and description asset for a level number.
     static int SceneNumberFor(int levelProgress);
     static std::string LevelDataPathFor(int level);

@@ -37,8 +37,18 @@ void SetActive(const Ref<T>& element, bool active) {
 }  // namespace
 
 std::string LevelCompleteUi::FormatRaceTime(double seconds) {
-    if (!(seconds > 0.0)) return "---";
-    return NumberFormat::Current().Fixed(seconds, 2) + "s";
+    std::string out;
+    AppendRaceTime(out, seconds);
+    return out;
+}
+
+void LevelCompleteUi::AppendRaceTime(std::string& out, double seconds) {
+    if (!(seconds > 0.0)) {
+        out += "---";
+        return;
+    }
+    NumberFormat::Current().AppendFixed(out, seconds, 2);
+    out += 's';
 }
 
 std::string LevelCompleteUi::FormatCount(int points) { return NumberFormat::Current().Grouped(points); }
@@ -70,7 +80,14 @@ void LevelCompleteUi::PunchScaleHelper(SceneObject& t) {
 }
 
 void LevelCompleteUi::ResetPlayerTimes() {
-    for (int i = 0; i < static_cast<int>(playerTimeTexts.size()); ++i) SetPlayerTime(i, -1.0, Color::White(), false);
+    // Room for the longest line, "<u><color=#fff>20th:</color> 9999.99s</u>" and then some, so
+    // the lines filled in as riders finish allocate nothing.
+    constexpr std::size_t kLineBytes = 64;
+    timeLine_.reserve(kLineBytes);
+    for (int i = 0; i < static_cast<int>(playerTimeTexts.size()); ++i) {
+        if (Text* label = playerTimeTexts[static_cast<std::size_t>(i)].Get()) label->ReserveText(kLineBytes);
+        SetPlayerTime(i, -1.0, Color::White(), false);
+    }
 }
 
 void LevelCompleteUi::SetPlayerTime(int positionIndex, double time, Color color, bool underline) {
@@ -78,10 +95,14 @@ void LevelCompleteUi::SetPlayerTime(int positionIndex, double time, Color color,
     Text* label = playerTimeTexts[static_cast<std::size_t>(positionIndex)].Get();
     if (label == nullptr) return;
     label->color = color;
-    std::string text =
-        "<color=#fff>" + GameManager::GetPositionString(positionIndex + 1) + ":</color> " + FormatRaceTime(time);
-    if (underline) text = "<u>" + text + "</u>";
-    label->SetText(std::move(text));
+    timeLine_.clear();
+    if (underline) timeLine_ += "<u>";
+    timeLine_ += "<color=#fff>";
+    GameManager::AppendPositionString(timeLine_, positionIndex + 1);
+    timeLine_ += ":</color> ";
+    AppendRaceTime(timeLine_, time);
+    if (underline) timeLine_ += "</u>";
+    label->SetText(timeLine_);
 }
 
 Routine LevelCompleteUi::IShowResults() {

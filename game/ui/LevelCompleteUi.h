@@ -58,9 +58,12 @@ public:
 
     // How the screen prints its numbers.
     static std::string FormatRaceTime(double seconds);   // "0.00s", or "---" when not positive
+    static void AppendRaceTime(std::string& out, double seconds);
     static std::string FormatCount(int points);           // "#,##": grouped, blank for 0
     static std::string FormatMultiplier(float multiplier);  // general format: 2, 1.5
 
 private:
     Routine IShowResults();
+
+    std::string timeLine_;  // a results line being built: riders finish in the middle of a race
 };
