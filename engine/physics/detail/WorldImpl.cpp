@@ -15,6 +15,10 @@
 namespace PhysicsDetail {
 namespace {
 
+// Broadphase pairs the world has room for before Bullet's pair cache grows, well above what a
+// crowd race among boxes reaches.
+constexpr int kPairs = 2048;
+
 // A collider whose object is on its way out (inactive, being destroyed) or that is disabled.
 bool Live(const ColliderImpl& c) {
     if (!c.owner.enabled()) return false;
@@ -45,6 +49,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 WorldImpl::WorldImpl()
     : dispatcher_(&config_),
+      broadphase_(kPairs),
       world_(&dispatcher_, &broadphase_, &solver_, &config_),
       queries_(world_),
       clamp_(world_) {
@@ -115,15 +120,19 @@ void WorldImpl::ColliderLayerChanged(ColliderImpl& c) {
 }
 
 void WorldImpl::Refresh(ColliderImpl& c) {
-    // Leaving and joining again drops the pairs the broadphase had accepted under the old layer.
     if (c.body && Contains(c.body->solids, &c)) {
         BodyImpl& b = *c.body;
-        if (b.inWorld) RemoveFromBullet(b);
         UpdateTag(b);
-        AddToBullet(b);
+        if (!b.inWorld) {
+            AddToBullet(b);
+            return;
+        }
+        broadphase_.Refilter(b.body->getBroadphaseHandle(), &dispatcher_);
+        b.Wake();
     } else if (c.inWorld) {
-        RemoveOwnObject(c);
-        AddOwnObject(c);
+        WakeSleepersAround(*c.object);
+        UpdateTag(c);
+        broadphase_.Refilter(c.object->getBroadphaseHandle(), &dispatcher_);
     } else {
         UpdateTag(c);
     }
@@ -413,6 +422,7 @@ void WorldImpl::DebugDraw() {
 
 void WorldImpl::Step(float dt, long long step) {
     ContactCallbacks::Claim();
+    KeepSleepersInMovingSet();
     ReadMovedBodies();
     ReadMovedColliders();
     ApplyForces(dt);
@@ -440,6 +450,11 @@ void WorldImpl::ForgetRollingContacts() {
             (t1 == SPHERE_SHAPE_PROXYTYPE && t0 == TRIANGLE_MESH_SHAPE_PROXYTYPE))
             m->clearManifold();
     }
+}
+
+void WorldImpl::KeepSleepersInMovingSet() {
+    for (BodyImpl* b : bodies_)
+        if (b->inWorld && !b->body->isActive()) broadphase_.KeepMoving(b->body->getBroadphaseHandle(), &dispatcher_);
 }
 
 void WorldImpl::ReadMovedBodies() {

@@ -6,10 +6,11 @@
 // or its own static object. The place follows the hierarchy: a collider belongs to the nearest
 // active body at or above its object.
 //
-// One step: hand-moved transforms are read back (WorldRevision), pending forces applied, balls'
-// old contacts on meshes dropped, Bullet steps once, fast bodies are stopped where they first
-// touch the static world, drag is applied, transforms are written from the bodies, then contacts
-// are gathered and their callbacks delivered.
+// One step: sleeping bodies' broadphase boxes are touched (Broadphase.h), hand-moved transforms
+// are read back (WorldRevision), pending forces applied, balls' old contacts on meshes dropped,
+// Bullet steps once, fast bodies are stopped where they first touch the static world, drag is
+// applied, transforms are written from the bodies, then contacts are gathered and their
+// callbacks delivered.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DebugDrawer.h"
 #include "engine/physics/detail/LayerFilter.h"
@@ -73,6 +75,7 @@ private:
     void ShapeChanged(BodyImpl& b);
     void AddToBullet(BodyImpl& b);
     void RemoveFromBullet(BodyImpl& b);
+    // Layers changed: the object's broadphase pairs filtered afresh.
     void Refresh(ColliderImpl& c);
     void UpdateTag(ColliderImpl& c);
     void UpdateTag(BodyImpl& b);
@@ -86,6 +89,7 @@ private:
     void RefreshAllPairs();
 
     void ForgetRollingContacts();
+    void KeepSleepersInMovingSet();
     void ReadMovedBodies();
     void ReadMovedColliders();
     void ApplyForces(float dt);
@@ -94,7 +98,7 @@ private:
 
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    Broadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     LayerFilter filter_;

@@ -44,6 +44,34 @@ TEST_F(PhysicsTest, TriggerEntersOncePerEntryAndAgainAfterLeaving) {
     EXPECT_EQ(rider.Count("CollisionEnter") + zone.Count("CollisionEnter"), 0);
 }
 
+// A body at rest never looks for new neighbours itself: a zone that starts to count for it (its
+// layer changed) or that is put over it by hand must be found from the zone's side.
+TEST_F(PhysicsTest, AZoneBroughtOverABodyAtRestIsEnteredAtOnce) {
+    world().SetLayerCollision(7, 0, false);
+    Box(Vec3(0, -0.5f, 0), Vec3(20, 1, 20), Vec3(0.0f), 0, "floor");
+    SceneObject& rider = Ball(Vec3(0, 0.5f, 0), 0.5f, 1.0f, 0, "rider");
+    Body(rider).SetCanSleep(false);
+    SceneObject& ignored = Trigger(Vec3(0, 0.5f, 0), Vec3(2.0f), "ignored");
+    ignored.SetLayer(7);
+    auto& ignoredLog = ignored.AddComponent<Recorder>();
+    SceneObject& moved = Trigger(Vec3(8, 0.5f, 0), Vec3(2.0f), "moved");
+    auto& movedLog = moved.AddComponent<Recorder>();
+    Step(50);  // the rider rests; both zones have long stood still
+    ASSERT_NEAR(Body(rider).position().y, 0.5f, 0.02f);
+    EXPECT_EQ(ignoredLog.Count("TriggerEnter"), 0);
+
+    ignored.SetLayer(0);
+    moved.transform().SetPosition(Vec3(0, 0.5f, 0));
+    Step(2);
+    EXPECT_EQ(ignoredLog.Count("TriggerEnter", "rider"), 1);
+    EXPECT_EQ(movedLog.Count("TriggerEnter", "rider"), 1);
+
+    // Moved away again, the zone is left.
+    moved.transform().SetPosition(Vec3(-8, 0.5f, 0));
+    Step(2);
+    EXPECT_EQ(movedLog.Count("TriggerExit", "rider"), 1);
+}
+
 TEST_F(PhysicsTest, TriggerNeedsARigidBodyOnOneSide) {
     auto& zone = Trigger(Vec3(0.0f), Vec3(2.0f)).AddComponent<Recorder>();
     Box(Vec3(0.0f), Vec3(1.0f), Vec3(0.0f), 0, "wall");
