@@ -45,6 +45,15 @@ void BlockPool::Release(void* block, std::size_t size) noexcept {
     free_[c] = new (block) FreeBlock{free_[c]};
 }
 
+void BlockPool::Reserve(std::size_t size, int blocks) {
+    if (!kPooled) return;
+    for (int c = 0; c < classes_ && sizes_[c] <= size; ++c) {
+        int free = 0;
+        for (const FreeBlock* b = free_[c]; b != nullptr; b = b->next) ++free;
+        for (; free < blocks; ++free) free_[c] = new (::operator new(sizes_[c])) FreeBlock{free_[c]};
+    }
+}
+
 int BlockPool::FreeBlocks() const {
     int n = 0;
     for (int c = 0; c < classes_; ++c)

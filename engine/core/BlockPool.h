@@ -21,6 +21,9 @@ public:
     void* Allocate(std::size_t size);
     // `size` is the size that was asked of Allocate.
     void Release(void* block, std::size_t size) noexcept;
+    // At least `blocks` blocks waiting in each class up to `size`, made now: a scene that knows
+    // how many objects its busiest moment holds makes them while it builds.
+    void Reserve(std::size_t size, int blocks);
     // Blocks waiting to be reused.
     int FreeBlocks() const;
     // False in sanitizer builds, where every block comes from the heap and goes back to it.

@@ -6,3 +6,5 @@ BlockPool& RoutineFramePool() {
     static constinit BlockPool pool(128, 256, 512, 1024, 2048);
     return pool;
 }
+
+void ReserveRoutineFrames(int routines) { RoutineFramePool().Reserve(512, routines); }

@@ -5,3 +5,5 @@
 #include "engine/core/BlockPool.h"
 
 BlockPool& RoutineFramePool();
+// Frames ready for `routines` routines of the common sizes (up to 512 bytes) at once.
+void ReserveRoutineFrames(int routines);

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/routine/RoutineFramePool.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -69,6 +70,9 @@ void LevelManager::Init() {
         }
     }
     SetBots();
+    // A rider runs up to three routines at once mid-race (a bot's input loop, its power, a turbo
+    // ride): their frames are made now, not when the crowd first hits the pads.
+    ReserveRoutineFrames(3 * (static_cast<int>(bots.size()) + 1));
 
     avatars.clear();
     for (const Ref<Bot>& bot : bots)

@@ -175,4 +175,28 @@ TEST_F(RoutineTest, EveryWayARoutineEndsGivesItsFrameToTheNext) {
     }
 }
 
+// A level makes the frames of its busiest moment while it builds: routines started then take
+// them, and a reserve already there is not added to.
+TEST_F(RoutineTest, ReservedFramesAreTakenByTheRoutinesThatFollow) {
+    if (!BlockPool::Pooling()) GTEST_SKIP() << "sanitizer build: routine frames live on the heap";
+    BlockPool pool(64, 128, 256);
+    pool.Reserve(128, 3);
+    EXPECT_EQ(pool.FreeBlocks(), 6);  // three of 64 bytes, three of 128, none of 256
+    pool.Reserve(128, 2);
+    EXPECT_EQ(pool.FreeBlocks(), 6);
+    void* a = pool.Allocate(100);
+    void* b = pool.Allocate(40);
+    EXPECT_EQ(pool.FreeBlocks(), 4);
+    pool.Release(a, 100);
+    pool.Release(b, 40);
+    EXPECT_EQ(pool.FreeBlocks(), 6);
+
+    ReserveRoutineFrames(8);
+    const int reserved = RoutineFramePool().FreeBlocks();
+    SceneObject& owner = SceneObject::Create("racer");
+    Waiter& waiter = owner.AddComponent<Waiter>();
+    waiter.StartRoutine(waiter.EveryFrame());
+    EXPECT_EQ(RoutineFramePool().FreeBlocks(), reserved - 1);
+}
+
 }  // namespace
