@@ -10,14 +10,17 @@
 #include "engine/physics/detail/ColliderImpl.h"
 #include "engine/physics/detail/ContactCallbacks.h"
 #include "engine/physics/detail/Convert.h"
+#include "engine/physics/detail/StepArrays.h"
 #include "engine/scene/SceneObject.h"
 
 namespace PhysicsDetail {
 namespace {
 
-// Broadphase pairs the world has room for before Bullet's pair cache grows, well above what a
-// crowd race among boxes reaches.
-constexpr int kPairs = 2048;
+// Room made before the first level: broadphase pairs, and bodies touching in one island (with
+// as many manifolds and four contact points each), well above what a crowd race among boxes
+// reaches (about 60 pairs and manifolds, 40 moving bodies, 150 contact points).
+constexpr int kPairs = 512;
+constexpr int kIslandBodies = 128;
 
 // A collider whose object is on its way out (inactive, being destroyed) or that is disabled.
 bool Live(const ColliderImpl& c) {
@@ -61,6 +64,9 @@ WorldImpl::WorldImpl()
     layerRows_.fill(PhysicsWorld::AllLayers);
     colliders_.reserve(256);
     bodies_.reserve(64);
+    PresizeStepArrays(world_, kIslandBodies);
+    // As new, so the level's races come out as they would without the stand-ins.
+    broadphase_.resetPool(&dispatcher_);
 }
 
 WorldImpl::~WorldImpl() {
