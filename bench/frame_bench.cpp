@@ -11,10 +11,13 @@
 // (operator new, malloc, Bullet's allocator) per frame before the first rider finishes;
 // finish_allocs, those of the frames in which riders crossed the finish line, per rider that
 // crossed (the frame that opens the results screen left out); frames.
+// --require_no_allocations: exit with 1 when any of those frames allocated (a ctest runs the
+// crowd levels so).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -46,6 +49,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSettleSeconds = 2.0f;  // the start's pile-up is not a steady frame
 constexpr float kLongestRace = 60.0f;
 constexpr int kLevelsLooked = 60;  // every description in every scene and crowd size
+
+bool allocated = false;  // a steady frame or a finish crossing of any benchmark allocated
 
 // Main, then the level scene of `level` on a memory store, built and raced with the pointer held.
 class RacingLevel {
@@ -167,6 +172,7 @@ void RaceFrames(benchmark::State& state) {
             }
         }
         rested = race->PlayerAtRest();
+        allocated = allocated || steadyAllocations > 0 || finishAllocations > 0;
         state.PauseTiming();
         race.reset();
         state.ResumeTiming();
@@ -184,6 +190,14 @@ void RaceFrames(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool requireNoAllocations = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--require_no_allocations") continue;
+        requireNoAllocations = true;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
     // Registered here, not at static initialisation: choosing the levels builds an engine.
     for (const int level : Chosen().worstCrowd)
         benchmark::RegisterBenchmark("BM_WorstCrowd", RaceFrames)->Arg(level)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -197,5 +211,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (requireNoAllocations && allocated) {
+        std::fprintf(stderr, "frame_bench: a steady race frame or a finish crossing allocated (allocs_per_frame, finish_allocs)\n");
+        return 1;
+    }
     return 0;
 }
