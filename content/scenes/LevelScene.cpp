@@ -98,11 +98,13 @@ Template SplitTemplate(SegmentSplit::TriggerType type) {
                         SceneObject& trigger = SceneObject::Create("Trigger", &root.transform());
                         trigger.SetLayer(kIgnoreRaycastLayer);
                         // The split lifts a rider that sank below its trigger's height: only the
-                        // box reaches up. Before the way out the riders are still on the funnel's
-                        // floor, so that height lies under it there.
+                        // box reaches up. On the way out that height lies above the wide tube's
+                        // side, where the outer lanes' riders end their move: one the move pushed
+                        // through the side comes back up over it instead of falling under the
+                        // track.
                         const bool enter = type == SegmentSplit::TriggerType::ENTER;
                         trigger.transform().SetLocalPosition(enter ? Vec3(kSplitDepth * 0.5f, 1.0f, 0.0f)
-                                                                   : Vec3(-kSplitExitLead, -1.0f, 0.0f));
+                                                                   : Vec3(-kSplitExitLead, 1.5f, 0.0f));
                         BoxCollider& box = trigger.AddComponent<BoxCollider>();
                         box.SetIsTrigger(true);
                         box.SetCenter(Vec3(0.0f, kSplitTop * 0.5f - 3.0f, 0.0f));
