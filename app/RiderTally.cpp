@@ -46,10 +46,13 @@ std::vector<int> RiderTally::Step(const LevelManager& level, float seconds) {
                                    .has_value();
         if (nearFloor) {
             r.flightSeconds = 0.0f;
+            r.floorX = r.x;
             continue;
         }
         ++r.airborneFrames;
-        if (r.flightSeconds == 0.0f) r.flightFromX = r.x;
+        // The take-off is the last frame near the floor: a rider leaving a lip at the end of a
+        // piece is over the next one by its first frame in the air.
+        if (r.flightSeconds == 0.0f) r.flightFromX = r.floorX;
         r.flightSeconds += Time::deltaTime();
         if (r.flightSeconds > r.longestFlightSeconds) {
             r.longestFlightSeconds = r.flightSeconds;

@@ -17,6 +17,7 @@ public:
         float flightSeconds = 0.0f;  // the flight going on now
         float longestFlightSeconds = 0.0f;
         float flightFromX = 0.0f;          // where the flight going on now left the floor
+        float floorX = 0.0f;               // where it was last within a unit of the floor
         float longestFlightFromX = 0.0f;
         std::optional<float> crossedSeconds;  // race seconds at the finish line
         float x = 0.0f;                       // where it was last seen

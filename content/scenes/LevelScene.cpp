@@ -79,21 +79,36 @@ std::shared_ptr<Mesh> CentredBox() {
 }
 
 constexpr float kSplitTop = 1000.0f;  // the split's trigger reaches this far above the join
+constexpr float kSplitDepth = 3.0f;   // along the track
+// How far before the join the way out of the funnel sends riders to their lanes: at 60 units/s,
+// faster than a turbo in the funnel leaves them, the move is over by the join.
+constexpr float kSplitExitLead = 10.5f;
 
 Template SplitTemplate(SegmentSplit::TriggerType type) {
     return Template{type == SegmentSplit::TriggerType::ENTER ? "SplitEnter" : "SplitExit", [type](SceneObject& root) {
-                        // A block of trigger across every lane, just past the join, deep enough
-                        // along the track that a rider at twice top speed cannot step over it,
-                        // and up into the sky: a rider a coil threw high over the join still
-                        // changes lanes, instead of coming down on the seam between two tubes.
+                        // A block of trigger across every lane, deep enough along the track that
+                        // a rider at twice top speed cannot step over it, and up into the sky: a
+                        // rider a coil threw high over the join still changes lanes, instead of
+                        // coming down on the seam between two tubes. Into the funnel it lies just
+                        // past the join. Out of it, it lies far enough before the join that the
+                        // 0.2 s move to a lane's depth is over, within the wide tube, before the
+                        // four tubes begin: moved across at the join, riders went through the
+                        // tubes' walls and edges, and most outer-lane riders lost nearly all
+                        // their speed there.
                         SceneObject& trigger = SceneObject::Create("Trigger", &root.transform());
                         trigger.SetLayer(kIgnoreRaycastLayer);
-                        // The split lifts riders to its own object's height: only the box reaches up.
-                        trigger.transform().SetLocalPosition(Vec3(1.5f, 1.0f, 0.0f));
+                        // The split lifts a rider that sank below its trigger's height: only the
+                        // box reaches up. On the way out that height lies above the wide tube's
+                        // side, where the outer lanes' riders end their move: one the move pushed
+                        // through the side comes back up over it instead of falling under the
+                        // track.
+                        const bool enter = type == SegmentSplit::TriggerType::ENTER;
+                        trigger.transform().SetLocalPosition(enter ? Vec3(kSplitDepth * 0.5f, 1.0f, 0.0f)
+                                                                   : Vec3(-kSplitExitLead, 1.5f, 0.0f));
                         BoxCollider& box = trigger.AddComponent<BoxCollider>();
                         box.SetIsTrigger(true);
                         box.SetCenter(Vec3(0.0f, kSplitTop * 0.5f - 3.0f, 0.0f));
-                        box.SetSize(Vec3(3.0f, kSplitTop, 10.0f));
+                        box.SetSize(Vec3(kSplitDepth, kSplitTop, 10.0f));
                         trigger.AddComponent<SegmentSplit>().triggerType = type;
                     }};
 }

@@ -38,6 +38,10 @@ constexpr Color kMeterAmber{1.0f, 0.75f, 0.0f, 1.0f};
 constexpr float kLabelScale = 0.01f;  // canvas units to world units
 constexpr Vec2 kLabelsPosition{0.0f, 1.45f};  // just clears the raised umbrella
 constexpr const char* kSkullSprite = "Skull";
+constexpr float kRiderMass = 2.0f;
+constexpr float kPowerMeterSeconds = 1.5f;
+constexpr float kPowerPerCoinSeconds = 0.301f;  // five coins make 1.505, over the capacity
+constexpr float kPowerUpFirstPush = 10.0f;
 
 SceneObject& Child(const char* name, SceneObject& parent, Vec3 localPosition = Vec3(0.0f)) {
     SceneObject& o = SceneObject::Create(name, &parent.transform());
@@ -295,7 +299,10 @@ void BuildPhysics(SceneObject& root, Avatar& avatar) {
     SceneObject& physics = Child("Physics", root);
     physics.SetLayer(kRiderLayer);
     RigidBody& body = physics.AddComponent<RigidBody>();
-    body.SetMass(1.0f);
+    // Twice the unit mass: a coil's fixed impulse throws a rider half as fast upward and a
+    // power-up's first push gives half the speed (turbo pads set speed and do not care). At
+    // mass 1 a coil throw on top of a hop kept riders in the air for over four seconds.
+    body.SetMass(kRiderMass);
     body.SetContinuousCollision(true);
     // The rider slides; it never rolls. It keeps to its lane: only splits move it across
     // (they set its z directly). A knock-out frees it.
@@ -342,6 +349,12 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     root.SetName(isPlayer ? "PlayerRider" : "BotRider");
     Avatar& avatar = root.AddComponent<Avatar>();
     avatar.isPlayer = isPlayer;
+    // A row of five coins still fills the meter, for a power-up half as long and with a smaller
+    // first push: a full-length one carried its rider 50 units/s with no drag, and the speed it
+    // kept afterwards won races by several seconds, always for the lane the coins lie on.
+    avatar.timeToTriggerPower = kPowerMeterSeconds;
+    avatar.powerTimePercoin = kPowerPerCoinSeconds;
+    avatar.powerUpInitialBoost = kPowerUpFirstPush;
     Animator& animator = root.AddComponent<Animator>();
     animator.AddFloat("SpeedT");
     animator.AddBool("Grounded");

@@ -1,7 +1,7 @@
 // The real game, played in-process by the robot player and photographed offscreen at the
 // phone's 540 × 960, checked for what a person would see: a frame that is not blank, the HUD's
 // progress bar and paint score at the start of a race, the player's colour painted on the tube
-// behind its rider after 8 s, and the results lines drawn once a race is over. The pictures are
+// behind its rider after 7 s, and the results lines drawn once a race is over. The pictures are
 // written next to the test binary for a person to look at.
 #include <gtest/gtest.h>
 
@@ -317,11 +317,12 @@ TEST_F(GameScreenshotTest, RaceStartOnACrowdLevelShowsTheTrackRidersAndHud) {
     ExpectReadableLabels(*LevelManager::Instance, "game_level6_crowd_middle.png");
 }
 
-// At 8 s the player is flying over a jump on nearly every level, its last paint some 25 units
-// back and the chase camera some 16 behind it: none of its colour is in that picture. On level
-// 16 it rides the waves, and the picture is taken at the first frame from 8 s on that ends
-// 0.4 s of riding the tube it paints.
-TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt) {
+// Some 7 s in the player is flying over a jump on nearly every level, its last paint some 25
+// units back and the chase camera some 16 behind it: none of its colour is in that picture. On
+// level 16 it rides the waves, and the picture is taken at the first frame from 7 s on that ends
+// 0.4 s of riding the tube it paints (by 8 s the rider, of mass 2, may have reached the funnel,
+// whose nearly flat floor takes the light so fully that its paint reads lighter than the colour).
+TEST_F(GameScreenshotTest, AfterSevenSecondsThePlayersColourIsOnTheTubeBehindIt) {
     constexpr int kLevel = 16;
     LevelManager* level = StartRace(kLevel);
     ASSERT_NE(level, nullptr);
@@ -334,8 +335,8 @@ TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt)
 
     // The last frame in which the player's score rose: it was on the tube then.
     int lastPaintedFrame = -1;
-    const int frames = static_cast<int>(8.0f / kFrame);
-    // From 8 s on, the first frame that ends 0.4 s of riding on the tube (a hop over a crest
+    const int frames = static_cast<int>(7.0f / kFrame);
+    // From 7 s on, the first frame that ends 0.4 s of riding on the tube (a hop over a crest
     // leaves a gap behind the rider).
     std::vector<bool> paintedIn;
     const auto riddenLastSecond = [&paintedIn] {
@@ -349,10 +350,10 @@ TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt)
         if (paintedIn.back()) lastPaintedFrame = frame;
         score = player.PaintScore();
     }
-    const Picture shot = Shoot("game_level16_after_8s.png");
+    const Picture shot = Shoot("game_level16_after_7s.png");
     EXPECT_GT(shot.DistinctColours(), 40);
     EXPECT_GT(player.PaintScore(), 100) << "it has been painting";
-    ASSERT_TRUE(riddenLastSecond()) << "on level " << kLevel << " the rider is off the tube from 8 s to 14 s";
+    ASSERT_TRUE(riddenLastSecond()) << "on level " << kLevel << " the rider is off the tube from 7 s to 13 s";
     ASSERT_EQ(lastPaintedFrame, frame - 1);
 
     // Below the rider on the screen is the tube it has just ridden (the camera is behind and
@@ -369,7 +370,7 @@ TEST_F(GameScreenshotTest, AfterEightSecondsThePlayersColourIsOnTheTubeBehindIt)
     EXPECT_GT(painted, 8000) << "the player's colour below the rider at " << rider.x << ", " << rider.y;
     const Rect sky{0, H * 0.75f, W, H * 0.05f};
     EXPECT_EQ(shot.Count(sky, shadeOfPaint), 0) << "not everywhere: the sky has none";
-    std::printf("game_level16_after_8s.png: paint score %d, %d pixels of the player's colour below it\n",
+    std::printf("game_level16_after_7s.png: paint score %d, %d pixels of the player's colour below it\n",
                 player.PaintScore(), painted);
 }
 

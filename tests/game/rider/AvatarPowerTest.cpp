@@ -9,13 +9,20 @@ namespace {
 constexpr Color kGreen{0.28f, 1.0f, 0.0f, 1.0f};
 constexpr Color kAmber{1.0f, 0.75f, 0.0f, 1.0f};
 
-// A rider hovering without gravity, upright, so its right is +x.
+// A rider hovering without gravity, upright, so its right is +x. It has unit mass and the
+// component's own meter values (the shipped rider is tuned away from them), so the figures below
+// are the rules' own.
 class AvatarPowerTest : public RiderTest {
 protected:
     Avatar& Hovering(Vec3 position = Vec3(0, 50, 0), bool isPlayer = true) {
         Avatar& a = Rider(position, isPlayer);
+        const Avatar defaults;
+        a.timeToTriggerPower = defaults.timeToTriggerPower;
+        a.powerTimePercoin = defaults.powerTimePercoin;
+        a.powerUpInitialBoost = defaults.powerUpInitialBoost;
         Frames(1);
         BodyOf(a).SetUseGravity(false);
+        BodyOf(a).SetMass(1.0f);
         BodyOf(a).SetVelocity(Vec3(0.0f));
         return a;
     }

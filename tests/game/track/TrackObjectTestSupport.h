@@ -76,6 +76,13 @@ protected:
         r.collider = physics.GetComponent<AvatarCollider>()->col.Get();
         r.body->SetPosition(position);
         r.body->SetVelocity(Vec3(0.0f));
+        // Unit mass and the rider component's own meter, so the pads' and coins' rules read in
+        // plain numbers; the shipped rider's tuning is the content's.
+        r.body->SetMass(1.0f);
+        const Avatar defaults;
+        avatar.timeToTriggerPower = defaults.timeToTriggerPower;
+        avatar.powerTimePercoin = defaults.powerTimePercoin;
+        avatar.powerUpInitialBoost = defaults.powerUpInitialBoost;
         return r;
     }
 };
