@@ -23,6 +23,7 @@ Engine::Engine()
     Time::Bind(&time_);
     Input::Bind(&input_);
     owned_.reserve(1024);
+    destroyScratch_.reserve(64);
     objects_.reserve(1024);
     for (auto& list : phaseLists_) list.reserve(4096);
     pendingStart_.reserve(256);
@@ -260,7 +261,10 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void Engine::CarryOutDestroy(SceneObject& object) {
     if (object.destroying_) return;
-    std::vector<SceneObject*> subtree;
+    // The kept list serves every destroy mid-race without the heap; a destroy started from an
+    // OnDestroy below finds it taken and makes its own.
+    std::vector<SceneObject*> subtree = std::move(destroyScratch_);
+    subtree.clear();
     CollectSubtree(object, subtree);
     for (SceneObject* o : subtree) o->destroying_ = true;
 
@@ -296,6 +300,7 @@ void Engine::CarryOutDestroy(SceneObject& object) {
         owned_[o->index_].reset();
     }
     needsCompact_ = true;
+    destroyScratch_ = std::move(subtree);
 }
 
 void Engine::CarryOutDestroy(Component& c) {

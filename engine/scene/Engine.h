@@ -137,6 +137,7 @@ private:
     std::vector<std::pair<Component*, ObjectId>> pendingAwake_;
     std::vector<std::pair<Component*, ObjectId>> pendingStart_;
     std::vector<PendingDestroy> destroys_;
+    std::vector<SceneObject*> destroyScratch_;  // the subtree of the object being destroyed
     std::vector<Invocation> invocations_;
     std::vector<Invocation> dueInvocations_;
     float fixedAccumulator_ = 0.0f;

@@ -63,6 +63,7 @@ WorldImpl::WorldImpl()
     world_.setDebugDrawer(&drawer_);
     layerRows_.fill(PhysicsWorld::AllLayers);
     colliders_.reserve(256);
+    leavingScratch_.reserve(64);
     bodies_.reserve(64);
     PresizeStepArrays(world_, kIslandBodies);
     // As new, so the level's races come out as they would without the stand-ins.
@@ -285,7 +286,8 @@ void WorldImpl::RemoveBody(BodyImpl& b) {
     b.active = false;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
 
-    std::vector<ColliderImpl*> leaving = b.solids;
+    std::vector<ColliderImpl*> leaving = std::move(leavingScratch_);
+    leaving.assign(b.solids.begin(), b.solids.end());
     leaving.insert(leaving.end(), b.triggers.begin(), b.triggers.end());
     for (ColliderImpl* c : leaving) {
         c->body = nullptr;
@@ -302,6 +304,7 @@ void WorldImpl::RemoveBody(BodyImpl& b) {
         if (Live(*c)) Place(*c, WantedBody(*c));
         else Unregister(*c);
     }
+    leavingScratch_ = std::move(leaving);
 }
 
 void WorldImpl::RebuildBody(BodyImpl& b) {
@@ -318,7 +321,9 @@ void WorldImpl::ShapeChanged(BodyImpl& b) {
     if (b.inWorld) RemoveFromBullet(b);
     b.Rebuild();
     UpdateTag(b);
-    if (b.active) AddToBullet(b);
+    // A body whose object is going loses its colliders one by one: it would only be put back
+    // (a new broadphase entry) to be taken out again when its own component goes.
+    if (b.active && !b.owner.sceneObject().IsBeingDestroyed()) AddToBullet(b);
 }
 
 void WorldImpl::AddToBullet(BodyImpl& b) {

@@ -110,6 +110,7 @@ private:
     std::array<std::uint32_t, PhysicsWorld::LayerCount> layerRows_{};
     std::vector<ColliderImpl*> colliders_;  // registration order
     std::vector<BodyImpl*> bodies_;
+    std::vector<ColliderImpl*> leavingScratch_;  // the colliders of the body being removed
     std::vector<ColliderImpl*> scratch_;
     std::uint32_t nextKey_ = 0;
 };
