@@ -57,6 +57,12 @@ WorldImpl::WorldImpl()
       queries_(world_),
       clamp_(world_) {
     world_.setGravity(btVector3(0, btScalar(-9.81), 0));
+    // Boxes against meshes first leave out the triangles plainly out of their reach.
+    if (const auto* like = dynamic_cast<const btConvexConvexAlgorithm::CreateFunc*>(
+            config_.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE))) {
+        boxTriangle_.emplace(*like);
+        dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &*boxTriangle_);
+    }
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     // Static colliders are placed by hand when they move; only moving objects need new boxes.
     world_.setForceUpdateAllAabbs(false);

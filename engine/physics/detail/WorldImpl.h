@@ -20,6 +20,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BoxTriangleAlgorithm.h"
 #include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DebugDrawer.h"
@@ -97,6 +98,7 @@ private:
     void WriteBodies(float dt);
 
     btDefaultCollisionConfiguration config_;
+    std::optional<BoxTriangleAlgorithm::CreateFunc> boxTriangle_;
     btCollisionDispatcher dispatcher_;
     Broadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -94,6 +94,42 @@ TEST_F(PhysicsTest, BallRollsOverAFineMeshAsSmoothlyAsOverACoarseOne) {
     }
 }
 
+// Boxes, however they land, come to rest on a finely cut round pipe: their corners on its
+// surface, neither sunk into it nor held off it. A box tilted in the pipe overlaps many triangles
+// it cannot reach; the ones it does reach must all still push it.
+TEST_F(PhysicsTest, BoxesComeToRestOnTheSurfaceOfAFinelyCutPipe) {
+    constexpr float kRadius = 1.5f;
+    const HalfPipeMesh pipe = HalfPipeMesh::Straight(12.0f, 0.0f, kRadius, 48, 0.25f);
+    SceneObject::Create("pipe").AddComponent<MeshCollider>().SetMesh(pipe.vertices, pipe.indices);
+    const struct {
+        Vec3 tilt;  // degrees
+        Vec3 size;
+    } cases[] = {
+        {{0, 0, 0}, {0.8f, 0.8f, 0.8f}},   {{0, 0, 35}, {0.8f, 0.8f, 0.8f}}, {{30, 20, 10}, {0.8f, 0.8f, 0.8f}},
+        {{45, 0, 0}, {1.2f, 0.4f, 0.9f}},  {{10, 60, 80}, {0.3f, 1.4f, 0.6f}},
+    };
+    std::vector<SceneObject*> boxes;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SceneObject& box = Box(Vec3(1.5f + 2.2f * static_cast<float>(i), -0.2f, 0.3f), cases[i].size, cases[i].tilt);
+        box.AddComponent<RigidBody>().SetMass(1.0f);
+        boxes.push_back(&box);
+    }
+    Step(200);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Transform& t = boxes[i]->transform();
+        const Vec3 half = 0.5f * cases[i].size;
+        // The pipe's axis runs along x at the origin: a corner's distance from it says how deep it is.
+        float deepest = 0.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y, (corner & 4 ? 1 : -1) * half.z);
+            const Vec3 p = t.position() + t.rotation() * local;
+            deepest = std::max(deepest, std::hypot(p.y, p.z));
+        }
+        EXPECT_NEAR(deepest, kRadius, 0.05f) << "box " << i;
+        EXPECT_LT(glm::length(Body(*boxes[i]).velocity()), 0.3f) << "box " << i;
+    }
+}
+
 TEST_F(PhysicsTest, MeshCastsNameTheTriangleHit) {
     SceneObject& o = SceneObject::Create("quad");
     auto& mesh = o.AddComponent<MeshCollider>();
