@@ -30,8 +30,23 @@ bool BoxTriangleApart(const btVector3& half, const btTransform& box, const btVec
     if (length <= SIMD_EPSILON) return false;  // a sliver: no normal worth testing
     const btVector3 n = normal / length;
     const btScalar offset = n.dot(p);  // the plane from the box's centre
-    const btScalar reach = half.dot(n.absolute());
-    return btFabs(offset) > reach + distance;
+    if (btFabs(offset) > half.dot(n.absolute()) + distance) return true;
+    // Across each pair of a box edge and a triangle edge; the axes are not unit, so the
+    // distance scales with their length.
+    const btVector3 edges[3] = {q - p, r - q, p - r};
+    for (int axis = 0; axis < 3; ++axis) {
+        btVector3 unit(0, 0, 0);
+        unit[axis] = 1;
+        for (const btVector3& edge : edges) {
+            const btVector3 across = unit.cross(edge);
+            const btScalar length2 = across.length2();
+            if (length2 <= SIMD_EPSILON) continue;  // parallel: the face axes covered it
+            const btScalar a = across.dot(p), b = across.dot(q), c = across.dot(r);
+            const btScalar extent = half.dot(across.absolute()) + distance * btSqrt(length2);
+            if (Apart(btMin(a, btMin(b, c)), btMax(a, btMax(b, c)), extent)) return true;
+        }
+    }
+    return false;
 }
 
 void BoxTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* box,

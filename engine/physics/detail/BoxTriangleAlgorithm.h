@@ -2,9 +2,9 @@
 // Box against one triangle of a mesh. Bullet runs its general GJK search for every triangle whose
 // box overlaps the box's world-aligned bounds; a box tilted in a curved tube overlaps many that
 // lie far from it (the tube's sides, the floor beyond its corners). This algorithm first tests
-// the four cheap separating axes (the box's three, the triangle's normal) and leaves those
-// triangles out when they are further apart than the contact distance: GJK would have found
-// nothing there, so the contacts are the ones Bullet's own algorithm makes.
+// the separating axes of the two and leaves out the triangles further apart than the contact
+// distance: GJK would have found nothing there, so the contacts are the ones Bullet's own
+// algorithm makes.
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
 namespace PhysicsDetail {
@@ -27,7 +27,8 @@ public:
 };
 
 // True when the box (half extents `half`, pose `box`) and the triangle `a b c` (in world space)
-// are more than `distance` apart along one of the box's axes or the triangle's normal.
+// are more than `distance` apart along one of their separating axes: the box's three, the
+// triangle's normal, or one across a box edge and a triangle edge.
 bool BoxTriangleApart(const btVector3& half, const btTransform& box, const btVector3& a, const btVector3& b,
                       const btVector3& c, btScalar distance);
 
