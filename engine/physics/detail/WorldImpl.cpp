@@ -1,5 +1,7 @@
 #include "engine/physics/detail/WorldImpl.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include <algorithm>
 #include <string>
 
@@ -62,6 +64,11 @@ WorldImpl::WorldImpl()
             config_.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE))) {
         boxTriangle_.emplace(*like);
         dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &*boxTriangle_);
+    }
+    // Riders against the tube: the sphere-triangle test straight on every triangle near them.
+    if (SphereMeshAlgorithm::FitsPool(config_.getCollisionAlgorithmPool()->getElementSize())) {
+        dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
+        dispatcher_.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &meshSphere_);
     }
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     // Static colliders are placed by hand when they move; only moving objects need new boxes.

@@ -27,6 +27,7 @@
 #include "engine/physics/detail/LayerFilter.h"
 #include "engine/physics/detail/MotionClamp.h"
 #include "engine/physics/detail/Queries.h"
+#include "engine/physics/detail/SphereMeshAlgorithm.h"
 
 namespace PhysicsDetail {
 
@@ -99,6 +100,8 @@ private:
 
     btDefaultCollisionConfiguration config_;
     std::optional<BoxTriangleAlgorithm::CreateFunc> boxTriangle_;
+    SphereMeshAlgorithm::CreateFunc sphereMesh_{false};
+    SphereMeshAlgorithm::CreateFunc meshSphere_{true};
     btCollisionDispatcher dispatcher_;
     Broadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -130,6 +130,36 @@ TEST_F(PhysicsTest, BoxesComeToRestOnTheSurfaceOfAFinelyCutPipe) {
     }
 }
 
+// Which of a ball and a mesh came first decides the order Bullet pairs them in; the ball must
+// ride the mesh alike either way.
+TEST_F(PhysicsTest, ABallRidesAMeshAlikeWhicheverWasMadeFirst) {
+    const HalfPipeMesh pipe = HalfPipeMesh::Straight(20.0f, 0.3f, 1.5f, 48, 0.25f);
+    const Vec3 lanes[] = {Vec3(0.0f), Vec3(0.0f, 0.0f, 10.0f)};
+    const auto MakePipe = [&](Vec3 at) {
+        SceneObject& o = SceneObject::Create("pipe");
+        o.transform().SetPosition(at);
+        o.AddComponent<MeshCollider>().SetMesh(pipe.vertices, pipe.indices);
+    };
+    const auto MakeBall = [&](Vec3 lane) -> RigidBody& {
+        SceneObject& ball = Ball(lane + Vec3(1.0f, -0.3f - 1.5f + 0.4f, 0.3f), 0.4f);
+        PhysicsMaterial slick;  // a rider: frictionless, never rolling
+        slick.dynamicFriction = slick.staticFriction = 0.0f;
+        slick.frictionCombine = PhysicsCombine::Minimum;
+        ball.GetComponent<SphereCollider>()->SetMaterial(slick);
+        RigidBody& body = Body(ball);
+        body.SetConstraints(RigidBodyConstraints::FreezeRotation);
+        return body;
+    };
+    MakePipe(lanes[0]);
+    RigidBody* balls[] = {&MakeBall(lanes[0]), &MakeBall(lanes[1])};
+    MakePipe(lanes[1]);
+    Step(120);
+    EXPECT_GT(balls[0]->position().x, 4.0f);  // it rode down the pipe
+    const Vec3 gap = (balls[1]->position() - lanes[1]) - (balls[0]->position() - lanes[0]);
+    EXPECT_LT(glm::length(gap), 0.01f);
+    EXPECT_LT(glm::length(balls[1]->velocity() - balls[0]->velocity()), 0.01f);
+}
+
 TEST_F(PhysicsTest, MeshCastsNameTheTriangleHit) {
     SceneObject& o = SceneObject::Create("quad");
     auto& mesh = o.AddComponent<MeshCollider>();
