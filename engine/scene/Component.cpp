@@ -10,6 +10,7 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) owner_->engine().NoteActivation();
     if (destroyed_ || !awoken_ || !owner_->activeInHierarchy()) return;
     if (enabled) OnEnable();
     else OnDisable();
