@@ -68,6 +68,7 @@ void SplineCurve::Rebuild() {
     segments_.clear();
     samples_.clear();
     bounds_.clear();
+    gaps_.clear();
     recentCount_ = 0;
     recentNext_ = 0;
     totalLength_ = 0.0;
@@ -157,6 +158,7 @@ void SplineCurve::Rebuild() {
     }
 
     bounds_.resize(segments_.size());
+    gaps_.assign(segments_.size(), 0.0);
     for (int s = 0; s < SegmentCount(); ++s) {
         Bounds& b = bounds_[static_cast<std::size_t>(s)];
         const auto first = samples_.begin() + s * kSamplesPerSegment;
@@ -256,13 +258,17 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     // the bound tight from the start.
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
+    // Each segment's gap once: both passes below look at every segment's.
+    std::vector<double>& gaps = gaps_;
+    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = SegmentGap(q, s);
+    auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
     int nearest = 0;
     for (int s = 1; s < SegmentCount(); ++s)
-        if (SegmentGap(q, s) < SegmentGap(q, nearest)) nearest = s;
+        if (gap(s) < gap(nearest)) nearest = s;
     double bound = std::numeric_limits<double>::infinity();
     for (int k = 0; k < SegmentCount(); ++k) {
         const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
-        if (k > 0 && SegmentGap(q, s) > bound + kRounding) continue;
+        if (k > 0 && gap(s) > bound + kRounding) continue;
         for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j)
             bound = std::min(bound, ChordDistance(q, j) + samples_[static_cast<std::size_t>(j)].slack);
     }
@@ -271,7 +277,7 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     int bestSegment = 0;
     double bestU = 0.0;
     for (int s = 0; s < SegmentCount(); ++s) {
-        if (SegmentGap(q, s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
+        if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
         for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
             if (ChordDistance(q, j) - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
             double distanceSq = 0.0;
