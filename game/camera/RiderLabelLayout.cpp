@@ -41,6 +41,7 @@ bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
     if (!canvas) return false;
     SceneObject& labels = canvas->sceneObject();
     out.rider = &rider;
+    out.riderSeen = &rider;
     out.positionText = rider.positionText;
     out.canvas = &labels;
     CanvasGroup* group = labels.GetComponent<CanvasGroup>();
@@ -70,8 +71,10 @@ bool RiderLabelLayout::StillHolds(const Labels& labels, const Avatar& rider) {
 
 std::size_t RiderLabelLayout::LabelsOf(const Avatar& rider) {
     const std::size_t none = labels_.size();
+    // Every rider in labels_ is alive (the frame's first step dropped the others): the plain
+    // pointers compare without a check each.
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        if (labels_[i].rider.Get() != &rider) continue;
+        if (labels_[i].riderSeen != &rider) continue;
         if (StillHolds(labels_[i], rider)) return i;
         return Find(rider, labels_[i]) ? i : none;
     }
@@ -141,7 +144,8 @@ void RiderLabelLayout::LateUpdate() {
         if (!rider) continue;
         const std::size_t labels = LabelsOf(*rider);
         if (labels == labels_.size()) continue;
-        entries.push_back({rider, labels, glm::dot(labels_[labels].canvas->transform().position() - eye, forward), entries.size()});
+        const Vec3 at = labels_[labels].canvas->transform().position();
+        entries.push_back({rider, labels, glm::dot(at - eye, forward), entries.size(), at});
     }
     // The player's label is placed first, then the nearer riders' before the farther ones (a
     // plain sort with the riders' order as the last key: a stable sort would take a buffer).
@@ -156,7 +160,8 @@ void RiderLabelLayout::LateUpdate() {
         Transform& at = labels.canvas->transform();
         const float f = std::clamp(e.depth / referenceDistance, scaleLimits.x, scaleLimits.y);
         at.SetLocalScale(Vec3(labelScale * f));
-        const Rect rect = ScreenRect(camera, at.position(), labelScale * f, ContentBox(labels));
+        // Its own scale leaves the canvas's position as it was.
+        const Rect rect = ScreenRect(camera, e.at, labelScale * f, ContentBox(labels));
 
         float target = 1.0f;
         if (!e.rider->isPlayer) {

@@ -72,6 +72,7 @@ private:
     // rider's hierarchy and every component on it.
     struct Labels {
         Ref<const Avatar> rider;
+        const Avatar* riderSeen = nullptr;  // the same, unchecked
         Ref<Text> positionText;  // the text the canvas was found from
         Ref<SceneObject> canvas;
         Ref<CanvasGroup> group;
@@ -84,6 +85,7 @@ private:
         std::size_t labels;  // in labels_
         float depth;
         std::size_t order;  // among the race's riders: equal depths keep it
+        Vec3 at;            // the label canvas's world position
     };
     // False when the rider has no label canvas.
     static bool Find(const Avatar& rider, Labels& out);
