@@ -44,6 +44,9 @@ bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
     out.riderSeen = &rider;
     out.positionText = rider.positionText;
     out.canvas = &labels;
+    RectTransform* canvasRect = labels.GetComponent<RectTransform>();
+    out.canvasRect = canvasRect;
+    out.hasCanvasRect = canvasRect != nullptr;
     CanvasGroup* group = labels.GetComponent<CanvasGroup>();
     out.group = group;
     out.hasGroup = group != nullptr;
@@ -63,9 +66,11 @@ bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
 bool RiderLabelLayout::StillHolds(const Labels& labels, const Avatar& rider) {
     if (labels.rider.Get() != &rider || labels.positionText.Get() != rider.positionText.Get() || !labels.canvas) return false;
     if (labels.hasGroup != static_cast<bool>(labels.group)) return false;
-    if (labels.canvas->transform().children().size() != labels.children) return false;
+    if (labels.hasCanvasRect != static_cast<bool>(labels.canvasRect)) return false;
+    const Transform& canvas = labels.canvas->transform();
+    if (canvas.children().size() != labels.children) return false;
     for (const Part& p : labels.parts)
-        if (!p.object || !p.rect || (!p.text && !p.image)) return false;
+        if (!p.object || !p.rect || (!p.text && !p.image) || p.object->transform().parent() != &canvas) return false;
     return true;
 }
 
@@ -99,17 +104,20 @@ Rect RiderLabelLayout::ContentBox(const Avatar& rider) {
 
 Rect RiderLabelLayout::ContentBox(const Labels& labels) {
     Rect box;
+    // The parts are the canvas's children: its size once, not looked up again for each part.
+    const RectTransform* canvasRect = labels.canvasRect.Get();
+    const Vec2 canvasSize = canvasRect ? canvasRect->size() : Vec2(0.0f);
     for (const Part& p : labels.parts) {
         if (!p.object->activeSelf()) continue;
         const RectTransform& rect = *p.rect;
         const Vec2 at = rect.anchoredPosition();
         if (const Text* text = p.text.Get()) {
             if (text->text().empty()) continue;
-            const float width = std::min(rect.size().x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
+            const float width = std::min(rect.SizeIn(canvasSize).x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
             const float height = text->fontSize + 2 * kEdge;
             box = Union(box, {at.x - width * 0.5f, at.y - height * 0.5f, width, height});
         } else {
-            const Vec2 size = rect.size();
+            const Vec2 size = rect.SizeIn(canvasSize);
             box = Union(box, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y});
         }
     }

@@ -75,6 +75,8 @@ private:
         const Avatar* riderSeen = nullptr;  // the same, unchecked
         Ref<Text> positionText;  // the text the canvas was found from
         Ref<SceneObject> canvas;
+        Ref<RectTransform> canvasRect;  // the parts' parent rectangle; none counts as size zero
+        bool hasCanvasRect = false;
         Ref<CanvasGroup> group;
         bool hasGroup = false;
         std::size_t children = 0;
