@@ -221,16 +221,19 @@ FinishLineTrigger& BuildFinishArea() {
     line.SetSize(Vec3(4.0f, kFinishLineTop + 5.0f, kRunOutWidth));
 
     SceneObject& arch = SceneObject::Create("Arch", &area.transform());
-    MeshBuilder b;
-    const Color white = Color::FromHex(0xffffff), dark = Color::FromHex(0x22304a);
-    // The banner hangs above the chase camera's path (some 4 to 5 over the run-out), so the
-    // camera glides under it and never stops inside it when the player's slide ends.
-    b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, -2.2f)});
-    b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, 8.2f)});
-    for (int i = 0; i < 12; ++i)
-        b.Box(Vec3(0.5f, 0.9f, 0.92f), i % 2 ? white : dark, MeshPlace{Vec3(0.5f, 8.1f, -2.0f + 0.92f * i)});
+    static const std::shared_ptr<Mesh> archMesh = [] {
+        MeshBuilder b;
+        const Color white = Color::FromHex(0xffffff), dark = Color::FromHex(0x22304a);
+        // The banner hangs above the chase camera's path (some 4 to 5 over the run-out), so the
+        // camera glides under it and never stops inside it when the player's slide ends.
+        b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, -2.2f)});
+        b.Box(Vec3(0.5f, 8.5f, 0.5f), dark, MeshPlace{Vec3(0.5f, 3.75f, 8.2f)});
+        for (int i = 0; i < 12; ++i)
+            b.Box(Vec3(0.5f, 0.9f, 0.92f), i % 2 ? white : dark, MeshPlace{Vec3(0.5f, 8.1f, -2.0f + 0.92f * i)});
+        return b.Build("FinishArch");
+    }();
     MeshRenderer& archRenderer = arch.AddComponent<MeshRenderer>();
-    archRenderer.mesh = b.Build("FinishArch");
+    archRenderer.mesh = archMesh;
     archRenderer.SetSharedMaterial(Lit(Color::White(), "FinishArch"));
     archRenderer.clearsView = true;  // never between the camera and the rider crossing the line
     BuildBanner(area);
@@ -322,11 +325,15 @@ FinishLineTrigger& BuildFinishArea() {
 }
 
 // One mesh and one first material for every pillow of a level: it builds one for each rider.
+// The mesh is the same in every level, so it is built once.
 PillowLook MakePillowLook() {
-    MeshBuilder b;
-    b.Box(Vec3(1.6f, 0.35f, 1.2f), Color::White(), MeshPlace{Vec3(0, 0.175f, 0)});
-    b.Box(Vec3(1.3f, 0.12f, 0.9f), Color(0.92f, 0.92f, 0.92f, 1.0f), MeshPlace{Vec3(0, 0.41f, 0)});
-    return {b.Build("Pillow"), Lit(Color::White(), "Pillow")};
+    static const std::shared_ptr<Mesh> mesh = [] {
+        MeshBuilder b;
+        b.Box(Vec3(1.6f, 0.35f, 1.2f), Color::White(), MeshPlace{Vec3(0, 0.175f, 0)});
+        b.Box(Vec3(1.3f, 0.12f, 0.9f), Color(0.92f, 0.92f, 0.92f, 1.0f), MeshPlace{Vec3(0, 0.41f, 0)});
+        return b.Build("Pillow");
+    }();
+    return {mesh, Lit(Color::White(), "Pillow")};
 }
 
 // A soft cushion with its distance readout; it takes its rider's colour.
@@ -357,12 +364,14 @@ void BuildPillow(SceneObject& root, const PillowLook& look) {
 }
 
 void BuildSpectators(Transform& area) {
-    MeshBuilder b;
-    b.Cylinder(0.35f, 1.2f, 6, Color::White(), MeshPlace{Vec3(0, 0.6f, 0)});
-    b.Sphere(0.32f, 3, 6, Color(1.0f, 0.86f, 0.72f, 1.0f), MeshPlace{Vec3(0, 1.5f, 0)});
-    b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, 0.45f), Math::EulerToQuat(Vec3(30, 0, 0))});
-    b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, -0.45f), Math::EulerToQuat(Vec3(-30, 0, 0))});
-    const std::shared_ptr<Mesh> figure = b.Build("Spectator");
+    static const std::shared_ptr<Mesh> figure = [] {
+        MeshBuilder b;
+        b.Cylinder(0.35f, 1.2f, 6, Color::White(), MeshPlace{Vec3(0, 0.6f, 0)});
+        b.Sphere(0.32f, 3, 6, Color(1.0f, 0.86f, 0.72f, 1.0f), MeshPlace{Vec3(0, 1.5f, 0)});
+        b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, 0.45f), Math::EulerToQuat(Vec3(30, 0, 0))});
+        b.Box(Vec3(0.15f, 0.7f, 0.15f), Color::White(), MeshPlace{Vec3(0, 1.3f, -0.45f), Math::EulerToQuat(Vec3(-30, 0, 0))});
+        return b.Build("Spectator");
+    }();
     const std::shared_ptr<Material> material = Lit(Color::White(), "Spectator");
     const float length = kSegmentLength * static_cast<float>(std::size(kMultipliers));
     for (int side = 0; side < 2; ++side)

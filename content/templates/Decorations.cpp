@@ -120,30 +120,34 @@ std::shared_ptr<Mesh> Peak() {
 
 }  // namespace
 
+// Each set is built once: its meshes are the same every time a level is dressed.
 std::vector<LevelLoader::SetDressing> Hills() {
-    return {
+    static const std::vector<LevelLoader::SetDressing> hills = {
         Entry(FromMesh("RoundTree", RoundTree()), 3.0f, Vec2(0.8f, 1.3f)),
         Entry(FromMesh("Bush", Bush()), 2.0f, Vec2(0.7f, 1.2f)),
         Entry(FromMesh("Windmill", Windmill()), 4.0f, Vec2(0.9f, 1.2f), true, Vec2(3.0f, 8.0f)),
         Entry(FromMesh("Rock", Rock(Color::FromHex(0xa3a89a))), 2.5f, Vec2(0.6f, 1.4f)),
     };
+    return hills;
 }
 
 std::vector<LevelLoader::SetDressing> Desert() {
-    return {
+    static const std::vector<LevelLoader::SetDressing> desert = {
         Entry(FromMesh("Cactus", Cactus()), 2.0f, Vec2(0.8f, 1.3f)),
         Entry(FromMesh("Mesa", Mesa()), 6.0f, Vec2(0.8f, 1.5f), false, Vec2(4.0f, 12.0f)),
         Entry(FromMesh("Rock", Rock(Color::FromHex(0xd08a55))), 2.5f, Vec2(0.6f, 1.6f)),
     };
+    return desert;
 }
 
 std::vector<LevelLoader::SetDressing> Snow() {
-    return {
+    static const std::vector<LevelLoader::SetDressing> snow = {
         Entry(FromMesh("Pine", Pine()), 3.0f, Vec2(0.8f, 1.5f)),
         Entry(FromMesh("Snowman", Snowman()), 2.0f, Vec2(0.9f, 1.1f), true),
         Entry(FromMesh("Peak", Peak()), 9.0f, Vec2(0.8f, 1.4f), false, Vec2(8.0f, 16.0f)),
         Entry(FromMesh("Rock", Rock(Color::FromHex(0xb7c3d3))), 2.5f, Vec2(0.6f, 1.3f)),
     };
+    return snow;
 }
 
 }  // namespace Decorations

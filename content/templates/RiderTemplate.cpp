@@ -101,6 +101,39 @@ void Pose(PoseState& s, const Animator& animator, float dt) {
     s.umbrellaMount->transform().SetLocalPosition(Vec3(0.0f, 0.75f + 0.35f * s.arms - 0.12f * s.crouch, 0.0f));
 }
 
+// The model's meshes are the same for every rider: built once and shared by all, so building a
+// level of twenty riders makes none of them.
+struct RiderMeshes {
+    std::shared_ptr<Mesh> legs, torso, arm, umbrella, board;
+};
+
+const RiderMeshes& Meshes() {
+    static const RiderMeshes meshes = [] {
+        RiderMeshes m;
+        MeshBuilder legs;
+        legs.Box(Vec3(0.22f, 0.12f, 0.3f), kSkin)
+            .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, -0.09f)})
+            .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, 0.09f)});
+        m.legs = legs.Build("RiderLegs");
+        MeshBuilder upper;
+        upper.Box(Vec3(0.2f, 0.36f, 0.3f), kSkin, {Vec3(0.0f, -0.18f, 0.0f)})
+            .Sphere(0.13f, 4, 6, kSkin, {Vec3(0.0f, 0.1f, 0.0f)})
+            .Box(Vec3(0.04f, 0.05f, 0.16f), kDark, {Vec3(0.12f, 0.12f, 0.0f)});  // goggles, facing +x
+        m.torso = upper.Build("RiderTorso");
+        MeshBuilder arm;
+        arm.Box(Vec3(0.07f, 0.3f, 0.07f), kSkin, {Vec3(0.0f, -0.15f, 0.0f)});
+        m.arm = arm.Build("RiderArm");
+        MeshBuilder canopy;
+        canopy.Cone(0.55f, 0.25f, 8, kSkin).Cylinder(0.015f, 0.6f, 4, kDark, {Vec3(0.0f, -0.2f, 0.0f)});
+        m.umbrella = canopy.Build("Umbrella");
+        MeshBuilder deck;
+        deck.Box(Vec3(0.9f, 0.05f, 0.32f), kSkin).Box(Vec3(0.12f, 0.05f, 0.3f), kSkin, {Vec3(0.48f, 0.03f, 0.0f)});
+        m.board = deck.Build("Board");
+        return m;
+    }();
+    return meshes;
+}
+
 void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std::shared_ptr<Material>& skin) {
     SceneObject& model = Child("Model", root, Vec3(0.0f, -0.27f, 0.0f));
     SceneObject& pelvis = Child("Pelvis", model, Vec3(0.0f, 0.3f, 0.0f));
@@ -108,26 +141,16 @@ void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std
 
     // Hips and legs, standing on the board.
     SceneObject& body = Child("Body", pelvis);
-    MeshBuilder legs;
-    legs.Box(Vec3(0.22f, 0.12f, 0.3f), kSkin)
-        .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, -0.09f)})
-        .Box(Vec3(0.1f, 0.3f, 0.1f), kSkin, {Vec3(0.0f, -0.18f, 0.09f)});
-    MeshRenderer& skinRenderer = AddRenderer(body, legs.Build("RiderLegs"), skin);
+    MeshRenderer& skinRenderer = AddRenderer(body, Meshes().legs, skin);
     avatar.skinRenderer = skinRenderer;
     // The renderer's own instance is the skin material; every skin part shares it.
     skinRenderer.material();
     const std::shared_ptr<Material> own = skinRenderer.sharedMaterial();
 
     SceneObject& torso = Child("Torso", pelvis, Vec3(0.0f, 0.42f, 0.0f));
-    MeshBuilder upper;
-    upper.Box(Vec3(0.2f, 0.36f, 0.3f), kSkin, {Vec3(0.0f, -0.18f, 0.0f)})
-        .Sphere(0.13f, 4, 6, kSkin, {Vec3(0.0f, 0.1f, 0.0f)})
-        .Box(Vec3(0.04f, 0.05f, 0.16f), kDark, {Vec3(0.12f, 0.12f, 0.0f)});  // goggles, facing +x
-    AddRenderer(torso, upper.Build("RiderTorso"), own);
+    AddRenderer(torso, Meshes().torso, own);
 
-    MeshBuilder arm;
-    arm.Box(Vec3(0.07f, 0.3f, 0.07f), kSkin, {Vec3(0.0f, -0.15f, 0.0f)});
-    const std::shared_ptr<Mesh> armMesh = arm.Build("RiderArm");
+    const std::shared_ptr<Mesh>& armMesh = Meshes().arm;
     SceneObject& armLeft = Child("ArmL", torso, Vec3(0.0f, -0.04f, -0.19f));
     SceneObject& armRight = Child("ArmR", torso, Vec3(0.0f, -0.04f, 0.19f));
     AddRenderer(armLeft, armMesh, own);
@@ -136,10 +159,8 @@ void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std
     // The umbrella, held above the head; the blow effect sits beside it so it does not spin.
     SceneObject& mount = Child("UmbrellaMount", root, Vec3(0.0f, 1.1f, 0.0f));
     SceneObject& umbrellaObject = Child("Umbrella", mount);
-    MeshBuilder canopy;
-    canopy.Cone(0.55f, 0.25f, 8, kSkin).Cylinder(0.015f, 0.6f, 4, kDark, {Vec3(0.0f, -0.2f, 0.0f)});
     Umbrella& umbrella = umbrellaObject.AddComponent<Umbrella>();
-    umbrella.rend = AddRenderer(umbrellaObject, canopy.Build("Umbrella"), std::make_shared<Material>());
+    umbrella.rend = AddRenderer(umbrellaObject, Meshes().umbrella, std::make_shared<Material>());
     umbrella.rotator = umbrellaObject.AddComponent<Rotator>();
     ParticleSettings blow;
     blow.emissionRate = 30.0f;
@@ -166,9 +187,7 @@ void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std
 void BuildBoard(SceneObject& root, Avatar& avatar) {
     SceneObject& boardObject = Child("Board", root, Vec3(0.0f, -0.27f, 0.0f));
     Board& board = boardObject.AddComponent<Board>();
-    MeshBuilder deck;
-    deck.Box(Vec3(0.9f, 0.05f, 0.32f), kSkin).Box(Vec3(0.12f, 0.05f, 0.3f), kSkin, {Vec3(0.48f, 0.03f, 0.0f)});
-    board.rend = AddRenderer(boardObject, deck.Build("Board"), std::make_shared<Material>());
+    board.rend = AddRenderer(boardObject, Meshes().board, std::make_shared<Material>());
     ParticleSettings sparks;
     sparks.emissionRate = 60.0f;
     sparks.lifetime = 0.3f;

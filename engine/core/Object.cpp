@@ -1,28 +1,17 @@
 #include "engine/core/Object.h"
 
-namespace {
-struct Registry {
-    std::vector<Object*> objects{nullptr};
-    std::vector<std::uint32_t> generations{0};
-    std::vector<std::uint32_t> free;
-};
+// Empty vectors need no dynamic initialisation, so the registry exists before any object does
+// and outlives every static one.
+ObjectRegistry::Slots ObjectRegistry::slots;
 
-Registry& Reg() {
-    static Registry registry;
-    return registry;
-}
-}  // namespace
-
-bool ObjectId::IsAlive(ObjectId id) {
-    const Registry& r = Reg();
-    return id.slot != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
-           r.objects[id.slot] != nullptr;
-}
-
-Object* Object::Find(ObjectId id) { return ObjectId::IsAlive(id) ? Reg().objects[id.slot] : nullptr; }
+Object* Object::Find(ObjectId id) { return ObjectId::IsAlive(id) ? ObjectRegistry::slots.objects[id.slot] : nullptr; }
 
 Object::Object() {
-    Registry& r = Reg();
+    ObjectRegistry::Slots& r = ObjectRegistry::slots;
+    if (r.objects.empty()) {
+        r.objects.push_back(nullptr);  // slot 0: the default id's
+        r.generations.push_back(0);
+    }
     std::uint32_t slot;
     if (!r.free.empty()) {
         slot = r.free.back();
@@ -37,7 +26,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-    Registry& r = Reg();
+    ObjectRegistry::Slots& r = ObjectRegistry::slots;
     r.objects[id_.slot] = nullptr;
     ++r.generations[id_.slot];
     r.free.push_back(id_.slot);

@@ -16,6 +16,25 @@ struct ObjectId {
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 
+class Object;
+
+namespace ObjectRegistry {
+// Every live object by slot, and each slot's generation. Read inline: every Ref checks it, many
+// times a frame. Slot 0 stays empty, so the default id never reads as alive.
+struct Slots {
+    std::vector<Object*> objects;
+    std::vector<std::uint32_t> generations;
+    std::vector<std::uint32_t> free;
+};
+extern Slots slots;
+}  // namespace ObjectRegistry
+
+inline bool ObjectId::IsAlive(ObjectId id) {
+    const ObjectRegistry::Slots& r = ObjectRegistry::slots;
+    return id.slot != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
+           r.objects[id.slot] != nullptr;
+}
+
 class Object {
 public:
     Object(const Object&) = delete;

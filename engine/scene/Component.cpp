@@ -7,11 +7,10 @@
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) owner_->engine().NoteActivation();
     if (destroyed_ || !awoken_ || !owner_->activeInHierarchy()) return;
     if (enabled) OnEnable();
     else OnDisable();

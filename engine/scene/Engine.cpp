@@ -135,6 +135,8 @@ void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
 
 void Engine::RunStarts() {
     // Components added by a Start are started in the same pass.
+    if (activations_ == startsScannedAt_ && pendingStart_.size() == startsWaiting_) return;
+    const std::uint64_t scannedAt = activations_;  // one activated during the pass: look again
     std::size_t keep = 0;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         const auto [c, id] = pendingStart_[i];
@@ -147,6 +149,8 @@ void Engine::RunStarts() {
         c->Start();
     }
     pendingStart_.resize(keep);
+    startsScannedAt_ = scannedAt;
+    startsWaiting_ = keep;
 }
 
 SceneObject& Engine::CreateObject(std::string name, Transform* parent) {

@@ -12,6 +12,7 @@
 // `maxFixedStepsPerFrame` per frame; time beyond that is dropped so a slow frame cannot snowball.
 // A component created during a frame gets Start before its first Update; it gets no FixedUpdate
 // before its Start.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,10 @@ public:
     void EndConstruction();
     bool InConstruction() const { return constructionDepth_ > 0; }
 
+    // An object became active in the hierarchy or a component was enabled: the components
+    // waiting for their Start (on inactive objects) are looked at again.
+    void NoteActivation() { ++activations_; }
+
     // Delayed calls in game time, dropped if the owner is destroyed first.
     void ScheduleInvoke(const Component& owner, std::function<void()> call, float delay);
     void CancelInvokes(const Component& owner);
@@ -140,6 +145,11 @@ private:
     std::vector<SceneObject*> destroyScratch_;  // the subtree of the object being destroyed
     std::vector<Invocation> invocations_;
     std::vector<Invocation> dueInvocations_;
+    // The activation count when pendingStart_ was last looked through, and how many entries
+    // were left waiting then: with neither changed, none of them can start.
+    std::uint64_t activations_ = 0;
+    std::uint64_t startsScannedAt_ = ~std::uint64_t{0};
+    std::size_t startsWaiting_ = 0;
     float fixedAccumulator_ = 0.0f;
     int constructionDepth_ = 0;
     int phaseDepth_ = 0;  // > 0 while a per-component phase runs

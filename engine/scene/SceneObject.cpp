@@ -33,6 +33,7 @@ void SceneObject::RefreshActive() {
     const bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (now) engine_.NoteActivation();
         if (!destroying_) {
             // Index loop: an OnEnable may add components.
             for (std::size_t i = 0; i < components_.size(); ++i) {

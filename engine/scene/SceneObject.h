@@ -127,3 +127,6 @@ template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
+
+// Inline: every phase asks it of every component, every frame.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }

@@ -68,6 +68,7 @@ void SplineCurve::Rebuild() {
     segments_.clear();
     samples_.clear();
     bounds_.clear();
+    gaps_.clear();
     recentCount_ = 0;
     recentNext_ = 0;
     totalLength_ = 0.0;
@@ -157,6 +158,7 @@ void SplineCurve::Rebuild() {
     }
 
     bounds_.resize(segments_.size());
+    gaps_.assign(segments_.size(), 0.0);
     for (int s = 0; s < SegmentCount(); ++s) {
         Bounds& b = bounds_[static_cast<std::size_t>(s)];
         const auto first = samples_.begin() + s * kSamplesPerSegment;
@@ -256,24 +258,35 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     // the bound tight from the start.
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
+    // Each segment's gap once, as both passes look at every segment's; and the nearest segment's
+    // chord distances once, as both passes look at all of them.
+    std::vector<double>& gaps = gaps_;
+    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = SegmentGap(q, s);
+    auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
+    std::array<double, kSamplesPerSegment> nearestChords{};
     int nearest = 0;
     for (int s = 1; s < SegmentCount(); ++s)
-        if (SegmentGap(q, s) < SegmentGap(q, nearest)) nearest = s;
+        if (gap(s) < gap(nearest)) nearest = s;
     double bound = std::numeric_limits<double>::infinity();
     for (int k = 0; k < SegmentCount(); ++k) {
         const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
-        if (k > 0 && SegmentGap(q, s) > bound + kRounding) continue;
-        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j)
-            bound = std::min(bound, ChordDistance(q, j) + samples_[static_cast<std::size_t>(j)].slack);
+        if (k > 0 && gap(s) > bound + kRounding) continue;
+        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
+            const double chord = ChordDistance(q, j);
+            if (k == 0) nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)] = chord;
+            bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+        }
     }
 
     double bestDistanceSq = std::numeric_limits<double>::infinity();
     int bestSegment = 0;
     double bestU = 0.0;
     for (int s = 0; s < SegmentCount(); ++s) {
-        if (SegmentGap(q, s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
+        if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
         for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            if (ChordDistance(q, j) - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
+            const double chord = s == nearest ? nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)]
+                                              : ChordDistance(q, j);
+            if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
             double distanceSq = 0.0;
             const double u = NearestOnStep(point, j, distanceSq);
             if (distanceSq < bestDistanceSq) {

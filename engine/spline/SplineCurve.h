@@ -94,6 +94,8 @@ private:
     std::vector<Segment> segments_;
     std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
     std::vector<Bounds> bounds_;   // one per segment
+    // ProjectOnce's scratch, each segment's gap, sized when built: a projection allocates nothing.
+    mutable std::vector<double> gaps_;
     // The latest projections, the oldest overwritten first: a rider paints from where its previous
     // stroke ended, so half the points asked for were asked for a frame before.
     struct Recent {

@@ -19,9 +19,7 @@ Rect RectTransform::ParentRect() const {
     return p ? p->rect() : Rect{};
 }
 
-Vec2 RectTransform::size() const {
-    return ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-}
+Vec2 RectTransform::size() const { return SizeIn(ParentRect().size()); }
 
 Rect RectTransform::rect() const {
     const Vec2 s = size();

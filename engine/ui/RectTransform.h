@@ -50,6 +50,8 @@ public:
 
     // Own size in local units; SetSize changes sizeDelta so the size becomes `size` now.
     Vec2 size() const;
+    // The size it has under a parent of size `parentSize` (size() looks the parent up first).
+    Vec2 SizeIn(Vec2 parentSize) const { return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_; }
     void SetSize(Vec2 size);
     // The rectangle in the object's local space: origin at the pivot.
     Rect rect() const;

@@ -41,8 +41,12 @@ bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
     if (!canvas) return false;
     SceneObject& labels = canvas->sceneObject();
     out.rider = &rider;
+    out.riderSeen = &rider;
     out.positionText = rider.positionText;
     out.canvas = &labels;
+    RectTransform* canvasRect = labels.GetComponent<RectTransform>();
+    out.canvasRect = canvasRect;
+    out.hasCanvasRect = canvasRect != nullptr;
     CanvasGroup* group = labels.GetComponent<CanvasGroup>();
     out.group = group;
     out.hasGroup = group != nullptr;
@@ -62,16 +66,20 @@ bool RiderLabelLayout::Find(const Avatar& rider, Labels& out) {
 bool RiderLabelLayout::StillHolds(const Labels& labels, const Avatar& rider) {
     if (labels.rider.Get() != &rider || labels.positionText.Get() != rider.positionText.Get() || !labels.canvas) return false;
     if (labels.hasGroup != static_cast<bool>(labels.group)) return false;
-    if (labels.canvas->transform().children().size() != labels.children) return false;
+    if (labels.hasCanvasRect != static_cast<bool>(labels.canvasRect)) return false;
+    const Transform& canvas = labels.canvas->transform();
+    if (canvas.children().size() != labels.children) return false;
     for (const Part& p : labels.parts)
-        if (!p.object || !p.rect || (!p.text && !p.image)) return false;
+        if (!p.object || !p.rect || (!p.text && !p.image) || p.object->transform().parent() != &canvas) return false;
     return true;
 }
 
 std::size_t RiderLabelLayout::LabelsOf(const Avatar& rider) {
     const std::size_t none = labels_.size();
+    // Every rider in labels_ is alive (the frame's first step dropped the others): the plain
+    // pointers compare without a check each.
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        if (labels_[i].rider.Get() != &rider) continue;
+        if (labels_[i].riderSeen != &rider) continue;
         if (StillHolds(labels_[i], rider)) return i;
         return Find(rider, labels_[i]) ? i : none;
     }
@@ -96,17 +104,20 @@ Rect RiderLabelLayout::ContentBox(const Avatar& rider) {
 
 Rect RiderLabelLayout::ContentBox(const Labels& labels) {
     Rect box;
+    // The parts are the canvas's children: its size once, not looked up again for each part.
+    const RectTransform* canvasRect = labels.canvasRect.Get();
+    const Vec2 canvasSize = canvasRect ? canvasRect->size() : Vec2(0.0f);
     for (const Part& p : labels.parts) {
         if (!p.object->activeSelf()) continue;
         const RectTransform& rect = *p.rect;
         const Vec2 at = rect.anchoredPosition();
         if (const Text* text = p.text.Get()) {
             if (text->text().empty()) continue;
-            const float width = std::min(rect.size().x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
+            const float width = std::min(rect.SizeIn(canvasSize).x, kGlyphWidth * text->fontSize * static_cast<float>(text->text().size())) + 2 * kEdge;
             const float height = text->fontSize + 2 * kEdge;
             box = Union(box, {at.x - width * 0.5f, at.y - height * 0.5f, width, height});
         } else {
-            const Vec2 size = rect.size();
+            const Vec2 size = rect.SizeIn(canvasSize);
             box = Union(box, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y});
         }
     }
@@ -141,7 +152,8 @@ void RiderLabelLayout::LateUpdate() {
         if (!rider) continue;
         const std::size_t labels = LabelsOf(*rider);
         if (labels == labels_.size()) continue;
-        entries.push_back({rider, labels, glm::dot(labels_[labels].canvas->transform().position() - eye, forward), entries.size()});
+        const Vec3 at = labels_[labels].canvas->transform().position();
+        entries.push_back({rider, labels, glm::dot(at - eye, forward), entries.size(), at});
     }
     // The player's label is placed first, then the nearer riders' before the farther ones (a
     // plain sort with the riders' order as the last key: a stable sort would take a buffer).
@@ -156,7 +168,8 @@ void RiderLabelLayout::LateUpdate() {
         Transform& at = labels.canvas->transform();
         const float f = std::clamp(e.depth / referenceDistance, scaleLimits.x, scaleLimits.y);
         at.SetLocalScale(Vec3(labelScale * f));
-        const Rect rect = ScreenRect(camera, at.position(), labelScale * f, ContentBox(labels));
+        // Its own scale leaves the canvas's position as it was.
+        const Rect rect = ScreenRect(camera, e.at, labelScale * f, ContentBox(labels));
 
         float target = 1.0f;
         if (!e.rider->isPlayer) {

@@ -72,8 +72,11 @@ private:
     // rider's hierarchy and every component on it.
     struct Labels {
         Ref<const Avatar> rider;
+        const Avatar* riderSeen = nullptr;  // the same, unchecked
         Ref<Text> positionText;  // the text the canvas was found from
         Ref<SceneObject> canvas;
+        Ref<RectTransform> canvasRect;  // the parts' parent rectangle; none counts as size zero
+        bool hasCanvasRect = false;
         Ref<CanvasGroup> group;
         bool hasGroup = false;
         std::size_t children = 0;
@@ -84,6 +87,7 @@ private:
         std::size_t labels;  // in labels_
         float depth;
         std::size_t order;  // among the race's riders: equal depths keep it
+        Vec3 at;            // the label canvas's world position
     };
     // False when the rider has no label canvas.
     static bool Find(const Avatar& rider, Labels& out);

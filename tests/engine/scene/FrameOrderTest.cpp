@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,56 @@ TEST_F(FrameOrder, InvokeRunsAfterTheDelayUnlessTheComponentIsDestroyed) {
     EXPECT_EQ(a.fired, 0);
     Frames(2);
     EXPECT_EQ(a.fired, 1);
+}
+
+// Turns its target on in its own Start.
+class Activator : public Component {
+public:
+    SceneObject* target = nullptr;
+
+protected:
+    void Start() override { target->SetActive(true); }
+};
+
+// A component awoken and then left unable to start (disabled, or its object or a parent made
+// inactive) starts once it can again, whatever makes it able: the engine does not look at the
+// waiting ones every frame, so each way of freeing one must reach it.
+TEST_F(FrameOrder, AComponentWaitingForItsStartStartsOnceItCan) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& parent, Recorder& r)> hold, free;
+        int framesToStart;
+    };
+    const Case cases[] = {
+        {"enabled again", [](SceneObject&, Recorder& r) { r.SetEnabled(false); },
+         [](SceneObject&, Recorder& r) { r.SetEnabled(true); }, 1},
+        {"its object active again", [](SceneObject&, Recorder& r) { r.sceneObject().SetActive(false); },
+         [](SceneObject&, Recorder& r) { r.sceneObject().SetActive(true); }, 1},
+        {"its parent active again", [](SceneObject& parent, Recorder&) { parent.SetActive(false); },
+         [](SceneObject& parent, Recorder&) { parent.SetActive(true); }, 1},
+        // Activated from a later component's Start, in a pass that has already passed it by.
+        {"activated by another's Start", [](SceneObject& parent, Recorder&) { parent.SetActive(false); },
+         [](SceneObject& parent, Recorder&) { SceneObject::Create("on").AddComponent<Activator>().target = &parent; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto& parent = SceneObject::Create("parent");
+        auto& child = SceneObject::Create("child");
+        child.transform().SetParent(&parent.transform(), false);
+        auto& r = child.AddComponent<Recorder>();
+        c.hold(parent, r);
+        Frames(3);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "r.Start"), 0);
+        c.free(parent, r);
+        Frames(c.framesToStart - 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "r.Start"), 0);
+        Frames(1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "r.Start"), 1);
+        EXPECT_EQ(log.back(), "r.LateUpdate");
+        Destroy(parent);
+        Frames(1);
+    }
 }
 
 }  // namespace
