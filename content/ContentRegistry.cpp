@@ -3,6 +3,7 @@
 #include "content/art/Patterns.h"
 #include "content/audio/GameSounds.h"
 #include "content/scenes/LevelCompleteScreen.h"
+#include "content/scenes/DrawLooks.h"
 #include "content/scenes/SkinColorScreen.h"
 #include "content/scenes/TutorialHandPicture.h"
 #include "content/scenes/LevelScene.h"
@@ -13,6 +14,7 @@
 #include "content/track/TrackPieces.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -36,7 +38,7 @@ std::vector<std::function<bool()>> WarmUpSteps(Engine& engine) {
             return true;
         };
     };
-    return {
+    std::vector<std::function<bool()>> steps = {
         // Every level scene shares it; making it (Bullet's pools) took ~3 ms of the first level's frame.
         [e] {
             PhysicsWorld::For(*e);
@@ -50,6 +52,19 @@ std::vector<std::function<bool()>> WarmUpSteps(Engine& engine) {
         // has no threads): the main scene's first frame took them all at once there.
         GameSounds::MakeSome,
     };
+    // What a software rasteriser compiles on a first draw, a way of drawing a frame (nothing
+    // without a window).
+    for (const SurfaceLook& look : DrawLooks::Surfaces())
+        steps.emplace_back([&look] {
+            if (RenderBackend* backend = RenderBackend::Current()) backend->PrepareToDraw(look);
+            return true;
+        });
+    for (const UiLook& look : DrawLooks::Canvases())
+        steps.emplace_back([&look] {
+            if (RenderBackend* backend = RenderBackend::Current()) backend->PrepareToDraw(look);
+            return true;
+        });
+    return steps;
 }
 
 void RegisterScenes(Engine& engine) {

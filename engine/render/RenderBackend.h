@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/DrawLook.h"
+
 class Texture2D;
 class Mesh;
 class Camera;
@@ -21,6 +23,11 @@ public:
     virtual void ReleaseTexture(const Texture2D& /*texture*/) {}
     virtual void ReleaseMesh(const Mesh& /*mesh*/) {}
     virtual void ReleaseRenderTexture(const RenderTexture& /*target*/) {}
+
+    // Makes the device ready to draw `look` (compiles and links, whatever its driver does on a
+    // first draw) without changing a pixel, so the first frame that draws it does not pay.
+    virtual void PrepareToDraw(const SurfaceLook& /*look*/) {}
+    virtual void PrepareToDraw(const UiLook& /*look*/) {}
 
     // Draws the current scene through `camera` into its target texture, or the backend's frame.
     virtual void RenderCamera(Camera& /*camera*/) {}

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/gl/ShaderSources.h"
 
 namespace {
@@ -28,6 +31,18 @@ void SetCulling(CullMode mode) {
     }
     glEnable(GL_CULL_FACE);
     glCullFace(mode == CullMode::Back ? GL_BACK : GL_FRONT);
+}
+
+void SetBlending(bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        // The frame's own alpha stays opaque, so screenshots are too.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
 }
 
 Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -215,14 +230,60 @@ void ForwardRenderer::Render(Camera& camera, const GpuTarget& target) {
         if (i == 0) glFlush();
     }
     drawSky();
-    glEnable(GL_BLEND);
-    // The frame's own alpha stays opaque, so screenshots are too.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    SetBlending(true);
     for (std::size_t i = list_.firstTransparent(); i < batches.size(); ++i) Draw(batches[i]);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void ForwardRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) {
+    if (!prepareMesh_) {
+        prepareMesh_ = std::make_unique<Mesh>();
+        prepareMesh_->SetVertices({{0.0f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f}, {0.1f, 0.0f, 0.0f}});
+        prepareMesh_->SetTriangles({0, 1, 2});
+        prepareMesh_->RecalculateNormals();
+    }
+    // A texture of the same sampling, kept only for this draw.
+    std::shared_ptr<Texture2D> texture;
+    if (look.textured) {
+        texture = std::make_shared<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
+                                              look.texture.mipChain);
+        texture->filterMode = look.texture.filter;
+        texture->wrapMode = look.texture.wrap;
+    }
+    Material material(look.shader);
+    material.transparent = look.transparent;
+    material.mainTexture = texture;
+
+    // A frame of its own, so the program takes these uniforms: no projection, and the triangle
+    // placed far right of the clip volume, where nothing of it is drawn.
+    ++frame_;
+    uniforms_ = FrameUniforms{};
+    RenderLook fogged;
+    fogged.fog = look.fog;
+    fogged.fogMode = look.fogMode;
+    fogMode_ = FogModeOf(fogged);
+    DrawInstance instance;
+    instance.model = glm::translate(Mat4(1.0f), Vec3(8.0f, 0.0f, 0.0f));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    SetBlending(look.transparent);
+    DrawBatch batch;
+    batch.mesh = prepareMesh_.get();
+    batch.material = &material;
+    batch.cull = look.cull;
+    batch.instanceCount = 1;
+    Draw(batch);
+    SetBlending(false);
+    glBindVertexArray(0);
+    if (texture) resources_.Release(*texture);
 }
 
 void ForwardRenderer::Draw(const DrawBatch& batch) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawLook.h"
 #include "engine/render/Material.h"
 #include "engine/render/gl/GpuResources.h"
 #include "engine/render/gl/ShaderProgram.h"
@@ -26,6 +27,9 @@ public:
     ForwardRenderer& operator=(const ForwardRenderer&) = delete;
 
     void Render(Camera& camera, const GpuTarget& target);
+    // Draws `look` once, clipped away whole, into `target`: the program is built and the
+    // driver's code for that state made, with no pixel touched.
+    void Prepare(const SurfaceLook& look, const GpuTarget& target);
     GpuResources& resources() { return resources_; }
     // Of the last Render: renderers drawn (culled ones are not), draw calls (the background's
     // included) and triangles.
@@ -73,6 +77,7 @@ private:
     std::uint64_t frame_ = 0;
     GLuint emptyVertexArray_ = 0;
     GLuint instanceBuffer_ = 0;
+    std::unique_ptr<Mesh> prepareMesh_;  // one small triangle, for Prepare
     // Kept between frames so a steady scene renders without allocating.
     DrawList list_;
     int lastDrawCount_ = 0;

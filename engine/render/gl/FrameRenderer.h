@@ -23,6 +23,11 @@ public:
     // canvases. False when there was no camera.
     bool RenderFrame(const GpuTarget& target);
 
+    // Draws `look` once where it covers no pixel of `target`, so the driver has made ready what
+    // its first real draw needs.
+    void Prepare(const SurfaceLook& look, const GpuTarget& target) { forward_->Prepare(look, target); }
+    void Prepare(const UiLook& look, const GpuTarget& target) { ui_->Prepare(look, target, resources()); }
+
     GpuResources& resources() { return forward_->resources(); }
     // Device work since the last RenderFrame began.
     const FrameStats& stats() const { return stats_; }

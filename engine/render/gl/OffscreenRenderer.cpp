@@ -121,3 +121,11 @@ void OffscreenRenderer::ReleaseMesh(const Mesh& mesh) {
 void OffscreenRenderer::ReleaseRenderTexture(const RenderTexture& target) {
     if (state_->context->MakeCurrent()) state_->renderer->resources().Release(target);
 }
+
+void OffscreenRenderer::PrepareToDraw(const SurfaceLook& look) {
+    if (state_->context->MakeCurrent()) state_->renderer->Prepare(look, state_->frame);
+}
+
+void OffscreenRenderer::PrepareToDraw(const UiLook& look) {
+    if (state_->context->MakeCurrent()) state_->renderer->Prepare(look, state_->frame);
+}

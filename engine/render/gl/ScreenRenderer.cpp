@@ -96,3 +96,5 @@ void ScreenRenderer::UploadTexture(Texture2D& texture) { state_->renderer->resou
 void ScreenRenderer::ReleaseTexture(const Texture2D& texture) { state_->renderer->resources().Release(texture); }
 void ScreenRenderer::ReleaseMesh(const Mesh& mesh) { state_->renderer->resources().Release(mesh); }
 void ScreenRenderer::ReleaseRenderTexture(const RenderTexture& target) { state_->renderer->resources().Release(target); }
+void ScreenRenderer::PrepareToDraw(const SurfaceLook& look) { state_->renderer->Prepare(look, state_->frame); }
+void ScreenRenderer::PrepareToDraw(const UiLook& look) { state_->renderer->Prepare(look, state_->frame); }

@@ -39,6 +39,8 @@ public:
     void ReleaseTexture(const Texture2D& texture) override;
     void ReleaseMesh(const Mesh& mesh) override;
     void ReleaseRenderTexture(const RenderTexture& target) override;
+    void PrepareToDraw(const SurfaceLook& look) override;
+    void PrepareToDraw(const UiLook& look) override;
     void RenderCamera(Camera& camera) override;
     bool ReadPixels(const RenderTexture* source, int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) override;
 

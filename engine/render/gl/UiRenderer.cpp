@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -121,17 +122,7 @@ void UiRenderer::DrawWorld(const Camera& camera, const Mat4& viewProjection, con
 
 void UiRenderer::Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuResources& resources, FrameStats& stats) {
     if (builder_.indices().empty()) return;
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    // Colour blends by alpha; the frame's own alpha stays opaque, so screenshots are too.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_->Use();
-    program_->Set("uProjection", projection);
-    program_->Set("uTexture", 0);
-    program_->Set("uEye", eye);
-    program_->Set("uWorldFade", worldFade);
-    glBindVertexArray(vertexArray_);
+    Begin(projection, eye, worldFade);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder_.vertices().size() * sizeof(UiVertex)),
                  builder_.vertices().data(), GL_STREAM_DRAW);
@@ -145,7 +136,60 @@ void UiRenderer::Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuRes
                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
         stats.Add(1, batch.indexCount / 3);
     }
+    End();
+}
+
+void UiRenderer::Begin(const Mat4& projection, Vec3 eye, Vec3 worldFade) {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    // Colour blends by alpha; the frame's own alpha stays opaque, so screenshots are too.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_->Use();
+    program_->Set("uProjection", projection);
+    program_->Set("uTexture", 0);
+    program_->Set("uEye", eye);
+    program_->Set("uWorldFade", worldFade);
+    glBindVertexArray(vertexArray_);
+}
+
+void UiRenderer::End() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+void UiRenderer::Prepare(const UiLook& look, const GpuTarget& target, GpuResources& resources) {
+    std::unique_ptr<Texture2D> texture;
+    if (look.textured) {
+        texture = std::make_unique<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
+                                              look.texture.mipChain);
+        texture->filterMode = look.texture.filter;
+        texture->wrapMode = look.texture.wrap;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    if (look.depthTested) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    // No projection, and the triangle far right of the clip volume: nothing of it is drawn.
+    Begin(Mat4(1.0f), Vec3(0.0f), look.depthTested ? Vec3(kNearHide, kNearFadeStart, 1e30f) : Vec3(0.0f));
+    const Color white = Color::White();
+    const UiVertex vertices[] = {{Vec3(8.0f, 0.0f, 0.0f), Vec2(0.0f), white},
+                                 {Vec3(8.0f, 0.1f, 0.0f), Vec2(0.0f, 1.0f), white},
+                                 {Vec3(8.1f, 0.0f, 0.0f), Vec2(1.0f, 0.0f), white}};
+    const std::uint32_t indices[] = {0, 1, 2};
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.Prepare(texture.get()));
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    End();
+    glEnable(GL_DEPTH_TEST);
+    if (texture) resources.Release(*texture);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawLook.h"
 #include "engine/render/UiMeshBuilder.h"
 #include "engine/render/gl/FrameStats.h"
 #include "engine/render/gl/GpuResources.h"
@@ -37,6 +38,10 @@ public:
     void DrawWorld(const Camera& camera, const Mat4& viewProjection, const GpuTarget& target, GpuResources& resources,
                    FrameStats& stats);
 
+    // Draws one quad of `look`, clipped away whole, into `target`: the driver makes ready what
+    // the first real batch of it needs, with no pixel touched.
+    void Prepare(const UiLook& look, const GpuTarget& target, GpuResources& resources);
+
     // The root canvases of the current engine drawn in `mode`, in drawing order.
     static void CollectCanvases(RenderMode mode, std::vector<Canvas*>& out);
     // Canvas space → world space for a world-space canvas: at its object's world position and
@@ -47,6 +52,9 @@ private:
     UiRenderer() = default;
     // `worldFade` as the shader's uWorldFade; y = 0 for none.
     void Submit(const Mat4& projection, Vec3 eye, Vec3 worldFade, GpuResources& resources, FrameStats& stats);
+    // The blending, depth and program state every batch is drawn in.
+    void Begin(const Mat4& projection, Vec3 eye, Vec3 worldFade);
+    void End();
 
     UiMeshBuilder builder_;
     std::vector<Canvas*> canvases_;
