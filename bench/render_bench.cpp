@@ -5,14 +5,25 @@
 // LP_NUM_THREADS; the crowd race's figure is quoted with LP_NUM_THREADS=2. The crowd race also
 // reports process_cpu_ms, the CPU time of every thread (llvmpipe's rasteriser threads too) in
 // its timed part: the work itself, which a busy machine stretches less than the wall time.
+// BM_FirstStartDrawn: a first start drawn as in a window, from the splash through the main menu
+//   to the first second of the first race, frames paced at 60 a second; each frame is its
+//   update, its drawing and the wait for llvmpipe to finish it. `worst_ms` is the dearest frame,
+//   at `worst_frame`; `splash_ms`, `menu_ms` and `race_ms` the dearest of each part. What the
+//   driver compiles once stays compiled: run it once per process.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "app/RobotPlayer.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchGame.h"
 #include "content/Content.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -289,6 +300,59 @@ void BM_RenderParticles(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_RenderParticles)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_FirstStartDrawn(benchmark::State& state) {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    using SteadyClock = std::chrono::steady_clock;
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int kMaxFrames = 60 * 60;
+    constexpr int kRaceFrames = 60;
+    double worst = 0.0, splash = 0.0, menu = 0.0, race = 0.0;
+    int worstFrame = 0, frames = 0, raceFrames = 0;
+    for (auto _ : state) {
+        BenchGame game(false);
+        // The window's renderer is there before the game's first frame.
+        auto renderer = OffscreenRenderer::Create(540, 960);
+        if (!renderer) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+        RobotPlayer robot(1);
+        Content::Register(game.engine());
+        game.engine().scenes().LoadScene(0);
+        const auto begin = SteadyClock::now();
+        for (frames = 0, raceFrames = 0; frames < kMaxFrames && raceFrames < kRaceFrames; ++frames) {
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(static_cast<long long>(frames * 1e6 / 60)));
+            robot.Step(game.engine());
+            const auto start = SteadyClock::now();
+            game.engine().StepFrame(kFrame);
+            renderer->Render();
+            benchmark::DoNotOptimize(renderer->GetPixel(270, 480));
+            const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+            if (ms > worst) {
+                worst = ms;
+                worstFrame = frames;
+            }
+            const LevelManager* level = LevelManager::Instance;
+            double& part = game.engine().scenes().ActiveSceneName() == "Splash" ? splash
+                           : level && level->raceStarted                       ? race
+                                                                               : menu;
+            part = std::max(part, ms);
+            if (level && level->raceStarted) ++raceFrames;
+        }
+    }
+    if (raceFrames < kRaceFrames) {
+        state.SkipWithError("the first race never started");
+        return;
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["splash_ms"] = splash;
+    state.counters["menu_ms"] = menu;
+    state.counters["race_ms"] = race;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_FirstStartDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
