@@ -64,6 +64,15 @@ std::vector<std::function<bool()>> WarmUpSteps(Engine& engine) {
             if (RenderBackend* backend = RenderBackend::Current()) backend->PrepareToDraw(look);
             return true;
         });
+    steps.emplace_back([] {
+        if (RenderBackend* backend = RenderBackend::Current()) backend->PrepareToDraw(SkyLook{});
+        return true;
+    });
+    steps.emplace_back([] {
+        // The riders' trails, coin bursts and the confetti draw untextured sprites.
+        if (RenderBackend* backend = RenderBackend::Current()) backend->PrepareToDraw(ParticleLook{});
+        return true;
+    });
     return steps;
 }
 

@@ -5,10 +5,17 @@ namespace DrawLooks {
 namespace {
 
 // Sizes stand only for being powers of two or not.
-TextureLook Picture(TextureWrapMode wrap) {
+TextureLook Picture(TextureWrapMode wrap, FilterMode filter = FilterMode::Bilinear) {
     TextureLook t;
     t.width = t.height = 64;
     t.wrap = wrap;
+    t.filter = filter;
+    return t;
+}
+
+TextureLook OddSizedPicture() {
+    TextureLook t = Picture(TextureWrapMode::Clamp);
+    t.width = t.height = 3;
     return t;
 }
 
@@ -68,6 +75,7 @@ const std::vector<SurfaceLook>& Surfaces() {
         Surface(ShaderKind::Unlit, CullMode::Off, true),
         Surface(ShaderKind::Lit, CullMode::Off),
         Surface(ShaderKind::Unlit, CullMode::Off),
+        Textured(Surface(ShaderKind::Unlit, CullMode::Off), Picture(TextureWrapMode::Repeat, FilterMode::Point)),
     };
     return looks;
 }
@@ -77,9 +85,18 @@ const std::vector<UiLook>& Canvases() {
         // Riders' labels among the scene, and the menus over it.
         Canvas(true),
         Canvas(true, Picture(TextureWrapMode::Repeat)),
+        Canvas(true, Picture(TextureWrapMode::Clamp)),
         Canvas(false, Picture(TextureWrapMode::Repeat)),
-        Canvas(false, Picture(TextureWrapMode::Clamp)),
+    };
+    return looks;
+}
+
+const std::vector<UiLook>& Splash() {
+    static const std::vector<UiLook> looks = {
+        // The backdrop and fade, the badge, the game's name.
         Canvas(false),
+        Canvas(false, Picture(TextureWrapMode::Clamp)),
+        Canvas(false, OddSizedPicture()),
     };
     return looks;
 }

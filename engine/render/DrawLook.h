@@ -1,7 +1,8 @@
 #pragma once
 // A way something will be drawn, told to the render backend ahead of its first draw: a software
 // rasteriser compiles code for each program, blend, depth and sampling state the first time it
-// draws with it (tens of milliseconds each), so a scene's first frame would pay for all of them.
+// draws a pixel with it (tens of milliseconds each), so a scene's first frame would pay for all
+// of them.
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
@@ -29,6 +30,15 @@ struct SurfaceLook {
 // A batch of canvas quads: over the scene (no depth test) or a world-space label among it.
 struct UiLook {
     bool depthTested = false;
+    bool textured = false;
+    TextureLook texture;
+};
+
+// The sky gradient a camera that clears to the sky draws behind its scene.
+struct SkyLook {};
+
+// A particle effect's sprites, with or without its material's texture.
+struct ParticleLook {
     bool textured = false;
     TextureLook texture;
 };

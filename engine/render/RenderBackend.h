@@ -25,9 +25,12 @@ public:
     virtual void ReleaseRenderTexture(const RenderTexture& /*target*/) {}
 
     // Makes the device ready to draw `look` (compiles and links, whatever its driver does on a
-    // first draw) without changing a pixel, so the first frame that draws it does not pay.
+    // first draw) without changing a pixel of its frame, so the first frame that draws it does
+    // not pay.
     virtual void PrepareToDraw(const SurfaceLook& /*look*/) {}
     virtual void PrepareToDraw(const UiLook& /*look*/) {}
+    virtual void PrepareToDraw(const SkyLook& /*look*/) {}
+    virtual void PrepareToDraw(const ParticleLook& /*look*/) {}
 
     // Draws the current scene through `camera` into its target texture, or the backend's frame.
     virtual void RenderCamera(Camera& /*camera*/) {}

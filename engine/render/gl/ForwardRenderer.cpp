@@ -257,7 +257,7 @@ void ForwardRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) 
     material.mainTexture = texture;
 
     // A frame of its own, so the program takes these uniforms: no projection, and the triangle
-    // placed far right of the clip volume, where nothing of it is drawn.
+    // over the whole clip volume of a one-pixel viewport, facing the camera whatever is culled.
     ++frame_;
     uniforms_ = FrameUniforms{};
     RenderLook fogged;
@@ -265,12 +265,14 @@ void ForwardRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) 
     fogged.fogMode = look.fogMode;
     fogMode_ = FogModeOf(fogged);
     DrawInstance instance;
-    instance.model = glm::translate(Mat4(1.0f), Vec3(8.0f, 0.0f, 0.0f));
+    const Mat4 swapXY(0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    instance.model = glm::translate(Mat4(1.0f), Vec3(-1.0f, -1.0f, 0.0f)) *
+                     (look.cull == CullMode::Front ? swapXY : Mat4(1.0f)) * glm::scale(Mat4(1.0f), Vec3(40.0f, 40.0f, 1.0f));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
+    glViewport(0, 0, 1, 1);
     glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -284,6 +286,22 @@ void ForwardRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) 
     SetBlending(false);
     glBindVertexArray(0);
     if (texture) resources_.Release(*texture);
+}
+
+void ForwardRenderer::PrepareSky(const GpuTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    sky_->Use();
+    sky_->Set("uInverseViewProjection", Mat4(1.0f));
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void ForwardRenderer::Draw(const DrawBatch& batch) {

@@ -27,9 +27,11 @@ public:
     ForwardRenderer& operator=(const ForwardRenderer&) = delete;
 
     void Render(Camera& camera, const GpuTarget& target);
-    // Draws `look` once, clipped away whole, into `target`: the program is built and the
-    // driver's code for that state made, with no pixel touched.
+    // Draws `look` once, into the corner pixel of `target` alone: the program is built and
+    // the driver's code for that state made.
     void Prepare(const SurfaceLook& look, const GpuTarget& target);
+    // The same for the sky gradient behind the scene.
+    void PrepareSky(const GpuTarget& target);
     GpuResources& resources() { return resources_; }
     // Of the last Render: renderers drawn (culled ones are not), draw calls (the background's
     // included) and triangles.

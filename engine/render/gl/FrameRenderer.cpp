@@ -2,6 +2,33 @@
 
 #include "engine/render/Camera.h"
 
+namespace {
+
+// The corner pixel of a target, kept while a preparing draw covers it and put back after.
+class KeptCorner {
+public:
+    explicit KeptCorner(const GpuTarget& target) : target_(target), kept_(ReadTargetPixels(target, 0, 0, 1, 1, rgba_)) {}
+    ~KeptCorner() {
+        if (!kept_) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(rgba_[0] / 255.0f, rgba_[1] / 255.0f, rgba_[2] / 255.0f, rgba_[3] / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    KeptCorner(const KeptCorner&) = delete;
+    KeptCorner& operator=(const KeptCorner&) = delete;
+
+private:
+    const GpuTarget& target_;
+    std::uint8_t rgba_[4] = {};
+    bool kept_;
+};
+
+}  // namespace
+
 std::unique_ptr<FrameRenderer> FrameRenderer::Create(std::string& error) {
     std::unique_ptr<FrameRenderer> renderer(new FrameRenderer());
     renderer->forward_ = ForwardRenderer::Create(error);
@@ -35,4 +62,25 @@ bool FrameRenderer::RenderFrame(const GpuTarget& target) {
     }
     ui_->DrawOverlay(target, resources(), stats_);
     return camera != nullptr;
+}
+
+// Every camera's frame clears depth, so only the colour needs putting back.
+void FrameRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) {
+    const KeptCorner corner(target);
+    forward_->Prepare(look, target);
+}
+
+void FrameRenderer::Prepare(const UiLook& look, const GpuTarget& target) {
+    const KeptCorner corner(target);
+    ui_->Prepare(look, target, resources());
+}
+
+void FrameRenderer::Prepare(const SkyLook&, const GpuTarget& target) {
+    const KeptCorner corner(target);
+    forward_->PrepareSky(target);
+}
+
+void FrameRenderer::Prepare(const ParticleLook& look, const GpuTarget& target) {
+    const KeptCorner corner(target);
+    particles_->Prepare(look, target, resources());
 }

@@ -23,10 +23,13 @@ public:
     // canvases. False when there was no camera.
     bool RenderFrame(const GpuTarget& target);
 
-    // Draws `look` once where it covers no pixel of `target`, so the driver has made ready what
-    // its first real draw needs.
-    void Prepare(const SurfaceLook& look, const GpuTarget& target) { forward_->Prepare(look, target); }
-    void Prepare(const UiLook& look, const GpuTarget& target) { ui_->Prepare(look, target, resources()); }
+    // Draws `look` once over the corner pixel of `target` and puts the pixel back, so the
+    // driver has made ready what its first real draw needs (a draw that reaches no pixel leaves
+    // part of it undone).
+    void Prepare(const SurfaceLook& look, const GpuTarget& target);
+    void Prepare(const UiLook& look, const GpuTarget& target);
+    void Prepare(const SkyLook& look, const GpuTarget& target);
+    void Prepare(const ParticleLook& look, const GpuTarget& target);
 
     GpuResources& resources() { return forward_->resources(); }
     // Device work since the last RenderFrame began.

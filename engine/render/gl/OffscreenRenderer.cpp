@@ -129,3 +129,11 @@ void OffscreenRenderer::PrepareToDraw(const SurfaceLook& look) {
 void OffscreenRenderer::PrepareToDraw(const UiLook& look) {
     if (state_->context->MakeCurrent()) state_->renderer->Prepare(look, state_->frame);
 }
+
+void OffscreenRenderer::PrepareToDraw(const SkyLook& look) {
+    if (state_->context->MakeCurrent()) state_->renderer->Prepare(look, state_->frame);
+}
+
+void OffscreenRenderer::PrepareToDraw(const ParticleLook& look) {
+    if (state_->context->MakeCurrent()) state_->renderer->Prepare(look, state_->frame);
+}

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/scene/Engine.h"
@@ -71,18 +72,7 @@ void ParticleRenderer::Draw(const Camera& camera, const Mat4& viewProjection, Gp
     }
     if (runs_.empty()) return;
 
-    program_->Use();
-    program_->Set("uViewProjection", viewProjection);
-    program_->Set("uCameraRight", camera.transform().right());
-    program_->Set("uCameraUp", camera.transform().up());
-    program_->Set("uTexture", 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vertexArray_);
+    Begin(viewProjection, camera.transform().right(), camera.transform().up());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                  GL_STREAM_DRAW);
@@ -98,7 +88,52 @@ void ParticleRenderer::Draw(const Camera& camera, const Mat4& viewProjection, Gp
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, run.count);
         stats.Add(1, 2LL * run.count);
     }
+    End();
+}
+
+void ParticleRenderer::Begin(const Mat4& viewProjection, Vec3 right, Vec3 up) {
+    program_->Use();
+    program_->Set("uViewProjection", viewProjection);
+    program_->Set("uCameraRight", right);
+    program_->Set("uCameraUp", up);
+    program_->Set("uTexture", 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+}
+
+void ParticleRenderer::End() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+void ParticleRenderer::Prepare(const ParticleLook& look, const GpuTarget& target, GpuResources& resources) {
+    std::unique_ptr<Texture2D> texture;
+    if (look.textured) {
+        texture = std::make_unique<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
+                                              look.texture.mipChain);
+        texture->filterMode = look.texture.filter;
+        texture->wrapMode = look.texture.wrap;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, 1, 1);
+    // No projection, and a sprite much larger than the clip volume of a one-pixel viewport.
+    Begin(Mat4(1.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
+    const float sprite[FloatsPerInstance] = {0.0f, 0.0f, 0.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sprite, sprite, GL_STREAM_DRAW);
+    const GLsizei stride = FloatsPerInstance * sizeof(float);
+    glVertexAttribPointer(ShaderSources::ParticleCentre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(ShaderSources::ParticleColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.Prepare(texture.get()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+    End();
+    if (texture) resources.Release(*texture);
 }

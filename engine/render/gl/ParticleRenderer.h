@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawLook.h"
 #include "engine/render/gl/FrameStats.h"
 #include "engine/render/gl/GpuResources.h"
 #include "engine/render/gl/ShaderProgram.h"
@@ -23,9 +24,15 @@ public:
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
     void Draw(const Camera& camera, const Mat4& viewProjection, GpuResources& resources, FrameStats& stats);
+    // Draws one sprite of `look` over the corner pixel of `target` alone: the driver makes
+    // ready what the first real effect needs.
+    void Prepare(const ParticleLook& look, const GpuTarget& target, GpuResources& resources);
 
 private:
     ParticleRenderer() = default;
+    // The blending, depth and program state every effect is drawn in.
+    void Begin(const Mat4& viewProjection, Vec3 right, Vec3 up);
+    void End();
 
     std::unique_ptr<ShaderProgram> program_;
     GLuint vertexArray_ = 0;

@@ -98,3 +98,5 @@ void ScreenRenderer::ReleaseMesh(const Mesh& mesh) { state_->renderer->resources
 void ScreenRenderer::ReleaseRenderTexture(const RenderTexture& target) { state_->renderer->resources().Release(target); }
 void ScreenRenderer::PrepareToDraw(const SurfaceLook& look) { state_->renderer->Prepare(look, state_->frame); }
 void ScreenRenderer::PrepareToDraw(const UiLook& look) { state_->renderer->Prepare(look, state_->frame); }
+void ScreenRenderer::PrepareToDraw(const SkyLook& look) { state_->renderer->Prepare(look, state_->frame); }
+void ScreenRenderer::PrepareToDraw(const ParticleLook& look) { state_->renderer->Prepare(look, state_->frame); }

@@ -41,6 +41,8 @@ public:
     void ReleaseRenderTexture(const RenderTexture& target) override;
     void PrepareToDraw(const SurfaceLook& look) override;
     void PrepareToDraw(const UiLook& look) override;
+    void PrepareToDraw(const SkyLook& look) override;
+    void PrepareToDraw(const ParticleLook& look) override;
     void RenderCamera(Camera& camera) override;
     bool ReadPixels(const RenderTexture* source, int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) override;
 

@@ -168,19 +168,19 @@ void UiRenderer::Prepare(const UiLook& look, const GpuTarget& target, GpuResourc
         texture->wrapMode = look.texture.wrap;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
+    glViewport(0, 0, 1, 1);
     if (look.depthTested) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    // No projection, and the triangle far right of the clip volume: nothing of it is drawn.
+    // No projection, and the triangle over the whole clip volume of a one-pixel viewport.
     Begin(Mat4(1.0f), Vec3(0.0f), look.depthTested ? Vec3(kNearHide, kNearFadeStart, 1e30f) : Vec3(0.0f));
     const Color white = Color::White();
-    const UiVertex vertices[] = {{Vec3(8.0f, 0.0f, 0.0f), Vec2(0.0f), white},
-                                 {Vec3(8.0f, 0.1f, 0.0f), Vec2(0.0f, 1.0f), white},
-                                 {Vec3(8.1f, 0.0f, 0.0f), Vec2(1.0f, 0.0f), white}};
+    const UiVertex vertices[] = {{Vec3(-1.0f, -1.0f, 0.0f), Vec2(0.0f), white},
+                                 {Vec3(-1.0f, 3.0f, 0.0f), Vec2(0.0f, 1.0f), white},
+                                 {Vec3(3.0f, -1.0f, 0.0f), Vec2(1.0f, 0.0f), white}};
     const std::uint32_t indices[] = {0, 1, 2};
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);

@@ -38,8 +38,8 @@ public:
     void DrawWorld(const Camera& camera, const Mat4& viewProjection, const GpuTarget& target, GpuResources& resources,
                    FrameStats& stats);
 
-    // Draws one quad of `look`, clipped away whole, into `target`: the driver makes ready what
-    // the first real batch of it needs, with no pixel touched.
+    // Draws one triangle of `look` into the corner pixel of `target` alone: the driver makes
+    // ready what the first real batch of it needs.
     void Prepare(const UiLook& look, const GpuTarget& target, GpuResources& resources);
 
     // The root canvases of the current engine drawn in `mode`, in drawing order.
