@@ -77,6 +77,8 @@ std::vector<std::function<bool()>> WarmUpSteps(Engine& engine) {
 }
 
 void RegisterScenes(Engine& engine) {
+    // The splash's looks are made ready with the window, before its first frame.
+    RenderBackend::SetFirstLooks(DrawLooks::Splash());
     // The sounds are synthesised on a worker while the splash shows, so the main scene's first
     // frame finds them made (without threads the splash's warm-up makes them a step a frame).
     WorkerPool::Post([] { GameSounds::All(); });

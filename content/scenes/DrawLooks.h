@@ -11,7 +11,7 @@ namespace DrawLooks {
 
 const std::vector<SurfaceLook>& Surfaces();
 const std::vector<UiLook>& Canvases();
-// The splash's own, made ready as it is built, before its first frame.
+// The splash's own, made ready with the window, before its first frame.
 const std::vector<UiLook>& Splash();
 
 }  // namespace DrawLooks

@@ -3,11 +3,9 @@
 #include "content/art/Logo.h"
 #include "content/Content.h"
 #include "content/art/LogoPainter.h"
-#include "content/scenes/DrawLooks.h"
 #include "content/scenes/WarmUp.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -60,9 +58,6 @@ SceneObject& BuildConsentPanel(Transform& canvas, QuillbrookSplashScreen& splash
 void Build() {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();
-    // Before the first frame, which would otherwise wait for the driver's code for these.
-    if (RenderBackend* backend = RenderBackend::Current())
-        for (const UiLook& look : DrawLooks::Splash()) backend->PrepareToDraw(look);
 
     // The canvas covers everything; the camera only clears behind it.
     Camera& camera = SceneObject::Create("SplashCamera").AddComponent<Camera>();

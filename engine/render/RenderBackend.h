@@ -41,6 +41,11 @@ public:
         return false;
     }
 
+    // Canvas looks every backend makes ready as it is made, before any frame: those of a game's
+    // first screen, whose first frame would otherwise wait for them.
+    static void SetFirstLooks(std::vector<UiLook> looks);
+    static const std::vector<UiLook>& FirstLooks();
+
     // The current backend, or nullptr when headless. Not owned.
     static RenderBackend* Current();
     // Makes `backend` current (nullptr for headless) and returns the previous one.

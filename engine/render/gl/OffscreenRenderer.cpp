@@ -41,7 +41,9 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Create(int width, int heig
     if (!state->renderer) return fail(reason);
     reason = CreateTarget(width, height, state->frame);
     if (!reason.empty()) return fail(reason);
-    return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(std::move(state)));
+    std::unique_ptr<OffscreenRenderer> renderer(new OffscreenRenderer(std::move(state)));
+    for (const UiLook& look : FirstLooks()) renderer->PrepareToDraw(look);
+    return renderer;
 }
 
 OffscreenRenderer::OffscreenRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {

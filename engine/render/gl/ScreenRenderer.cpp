@@ -28,6 +28,7 @@ std::unique_ptr<ScreenRenderer> ScreenRenderer::Create(int width, int height, st
     }
     std::unique_ptr<ScreenRenderer> renderer(new ScreenRenderer(std::move(state)));
     renderer->Resize(width, height);
+    for (const UiLook& look : FirstLooks()) renderer->PrepareToDraw(look);
     return renderer;
 }
 
