@@ -311,14 +311,15 @@ void BM_FirstStartDrawn(benchmark::State& state) {
     int worstFrame = 0, frames = 0, raceFrames = 0;
     for (auto _ : state) {
         BenchGame game(false);
-        // The window's renderer is there before the game's first frame.
+        // As the game starts: content registered, then the window's renderer made, before the
+        // first frame.
+        Content::Register(game.engine());
         auto renderer = OffscreenRenderer::Create(540, 960);
         if (!renderer) {
             state.SkipWithError("no offscreen renderer");
             return;
         }
         RobotPlayer robot(1);
-        Content::Register(game.engine());
         game.engine().scenes().LoadScene(0);
         const auto begin = SteadyClock::now();
         for (frames = 0, raceFrames = 0; frames < kMaxFrames && raceFrames < kRaceFrames; ++frames) {
