@@ -42,6 +42,9 @@ constexpr float kRiderMass = 2.0f;
 constexpr float kPowerMeterSeconds = 1.5f;
 constexpr float kPowerPerCoinSeconds = 0.301f;  // five coins make 1.505, over the capacity
 constexpr float kPowerUpFirstPush = 10.0f;
+// The push while holding, scaled with the mass so the heavier rider picks up speed as briskly as
+// a unit-mass one did: with the rider's default push it took about 3 s from the start to 25 u/s.
+constexpr float kThrustForce = 1000.0f * kRiderMass;
 
 SceneObject& Child(const char* name, SceneObject& parent, Vec3 localPosition = Vec3(0.0f)) {
     SceneObject& o = SceneObject::Create(name, &parent.transform());
@@ -374,6 +377,7 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     avatar.timeToTriggerPower = kPowerMeterSeconds;
     avatar.powerTimePercoin = kPowerPerCoinSeconds;
     avatar.powerUpInitialBoost = kPowerUpFirstPush;
+    avatar.windForce = kThrustForce;
     Animator& animator = root.AddComponent<Animator>();
     animator.AddFloat("SpeedT");
     animator.AddBool("Grounded");

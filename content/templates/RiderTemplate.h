@@ -6,7 +6,7 @@
 //   "Board" (Board, with "GrindSparks"), "UmbrellaMount"/"Umbrella" (Umbrella and Rotator, with
 //   "BlowEffect" beside it), "Labels" (the position label, "YOU" for the player, the power meter
 //   and the skull), "PowerEffect", "BleedEffect", and RiderRespawn with its "RespawnEffect";
-//   "Physics" on layer kRiderLayer: rigid body (mass 1, continuous collision, rotation frozen),
+//   "Physics" on layer kRiderLayer: rigid body (mass 2, continuous collision, rotation frozen),
 //   a sphere collider with a frictionless material, and AvatarCollider. Avatar detaches it at
 //   Start, so until then the tree is one piece.
 // The Animator drives a small pose controller: crouch with "SpeedT", tuck in the air, arms and
