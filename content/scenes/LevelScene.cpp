@@ -1,5 +1,6 @@
 #include "content/scenes/LevelScene.h"
 
+#include <iterator>
 #include <memory>
 
 #include "content/art/Patterns.h"
@@ -410,6 +411,12 @@ ParticleSystem& BuildConfetti() {
 constexpr float kFrontRowX = 7.0f;
 constexpr float kRowSpacing = 1.4f;
 constexpr int kBotPool = 19;
+// The bots' top speeds under their own push, one of these in turn: a bot as quick as the player
+// and two a little quicker. Only the player knocks riders out, and with every rider at the same
+// top speed the robot player won a third of four-rider races and came last in one of twelve; the
+// quicker bots (the quickest starts in the outer lane that loses most in the funnels) spread its
+// places over all four.
+constexpr float kBotTopSpeeds[] = {25.0f, 25.25f, 25.75f};
 
 Vec3 GridPosition(int row, int lane) {
     const float x = kFrontRowX - kRowSpacing * static_cast<float>(row);
@@ -485,6 +492,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
         WatchFog(rider, fog);
         Avatar& avatar = *rider.GetComponent<Avatar>();
         avatar.DepthIdex = lane;
+        avatar.maxSpeed = kBotTopSpeeds[i % std::size(kBotTopSpeeds)];
         Bot& bot = rider.AddComponent<Bot>();
         bot.avatar = &avatar;
         level.bots.push_back(&bot);
