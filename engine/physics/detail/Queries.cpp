@@ -170,6 +170,29 @@ struct SweepCandidates final : btBroadphaseRayCallback {
     btVector3 direction;
 };
 
+// Offers `visitor` the leaves of `tree` whose boxes overlap `volume`, in the order Bullet's own
+// ray walk would (the second child first). A floor cast is short, so one box around the whole
+// sweep culls as well as the general ray-against-box test per node, for a fraction of its work.
+// False once the visitor wants no more.
+bool VisitOverlapping(const btDbvt& tree, const btDbvtVolume& volume, btBroadphaseRayCallback& visitor,
+                      btAlignedObjectArray<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return true;
+    stack.resize(0);
+    stack.push_back(tree.m_root);
+    while (stack.size() > 0) {
+        const btDbvtNode* node = stack[stack.size() - 1];
+        stack.pop_back();
+        if (!Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else if (!visitor.process(static_cast<const btDbvtProxy*>(node->data))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const ColliderImpl* ColliderOf(const btCollisionObjectWrapper* w) {
     if (const void* p = w->getCollisionShape()->getUserPointer()) return static_cast<const ColliderImpl*>(p);
     const ObjectTag* tag = ObjectTag::Of(w->getCollisionObject());
@@ -214,6 +237,7 @@ bool CastArguments(const char* what, Vec3 origin, Vec3 direction, float& maxDist
 }  // namespace
 
 Queries::Queries(btCollisionWorld& world) : world_(world) {
+    stack_.reserve(128);  // deeper than any level's tree, so a cast never grows it
     overlapObject_.setCollisionShape(&overlapSphere_);
 }
 
@@ -244,7 +268,13 @@ std::optional<RaycastHit> Queries::SphereCast(Vec3 origin, float radius, Vec3 di
     SweepCallback cb(Filter{mask, triggers});
     SweepCandidates candidates(cb, sweepSphere_, from, to, maxDistance);
     const btVector3 pad(radius, radius, radius);
-    world_.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), candidates, -pad, pad);
+    btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+    lo.setMin(to.getOrigin());
+    hi.setMax(to.getOrigin());
+    const btDbvtVolume swept = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*world_.getBroadphase());
+    for (const btDbvt& tree : broadphase.m_sets)
+        if (!VisitOverlapping(tree, swept, candidates, stack_)) break;
     if (!cb.hit) return std::nullopt;
     const float t = cb.m_closestHitFraction;
     if (t <= 0.0f) return MakeHit(*cb.hit, origin, ToBt(-unit), 0.0f, cb.hitTriangle);

@@ -30,6 +30,7 @@ private:
     mutable btSphereShape sweepSphere_{0.5f};
     mutable btSphereShape overlapSphere_{0.5f};
     mutable btCollisionObject overlapObject_;
+    mutable btAlignedObjectArray<const btDbvtNode*> stack_;  // the broadphase walk's, kept between casts
 };
 
 }  // namespace PhysicsDetail
