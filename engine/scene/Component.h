@@ -79,6 +79,7 @@ private:
     void ScheduleInvoke(std::function<void()> call, float delay);
 
     SceneObject* owner_ = nullptr;
+    const void* typeKey_ = nullptr;  // the concrete type's key (SceneObject::AddComponent)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -44,6 +45,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>();
         T& ref = *component;
+        component->typeKey_ = ComponentTypeKey<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -52,7 +54,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = As<T>(*c)) return t;
         return nullptr;
     }
 
@@ -70,7 +72,7 @@ public:
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = As<T>(*c)) out.push_back(t);
         for (const Transform* child : transform_.children())
             child->sceneObject().GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -95,6 +97,22 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+
+    // One address per component type, set on each component as it is added.
+    template <class T>
+    static const void* ComponentTypeKey() {
+        static char key;  // never read: only its address counts
+        return &key;
+    }
+    // A final type can only be the component's own type: comparing the keys says it without
+    // dynamic_cast's walk through type names, which every lookup paid per component passed.
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>)
+            return c.typeKey_ == ComponentTypeKey<std::remove_cv_t<T>>() ? static_cast<T*>(&c) : nullptr;
+        else
+            return dynamic_cast<T*>(&c);
+    }
 
     SceneObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
