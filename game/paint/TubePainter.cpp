@@ -63,10 +63,18 @@ void TubePainter::Init() {
 }
 
 int TubePainter::Paint(Vec3 from, Vec3 to, Color color) {
+    Stroke none;
+    return Paint(from, to, color, none);
+}
+
+int TubePainter::Paint(Vec3 from, Vec3 to, Color color, Stroke& last) {
     if (!paintTex) Init();
     if (spline == nullptr) return 0;
-    const double pf = spline->Project(from);
-    const double pt = spline->Project(to);
+    // The piece stays where the level put it, so a point's track position does not change.
+    const double pf = last.painter == Id() && last.point == from ? last.position : spline->Project(from);
+    const float end = spline->Project(to);
+    last = Stroke{Id(), to, end};
+    const double pt = end;
     const int a = static_cast<int>(pf * textureSize);
     const int b = static_cast<int>(pt * textureSize);
     return PaintTexture(a, b, color);

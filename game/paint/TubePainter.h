@@ -23,9 +23,21 @@ public:
     std::shared_ptr<Texture2D> paintTex;
     bool needsRefresh = false;
 
+    // A rider's last painted point and its track position on the piece it painted. A rider
+    // paints from where its previous stroke ended, so keeping it spares one of the two
+    // projections per frame.
+    struct Stroke {
+        ObjectId painter;
+        Vec3 point{0.0f};
+        float position = 0.0f;
+    };
+
     // Paints the cells between the track positions of two world points; returns how many
     // changed colour.
     int Paint(Vec3 from, Vec3 to, Color color);
+    // The same, taking the position of `from` from `last` when it ended there on this piece, and
+    // leaving the stroke's end in it.
+    int Paint(Vec3 from, Vec3 to, Color color, Stroke& last);
 
     // Exact colour equality up to float noise, as the strip stores full float channels.
     static bool SameColor(Color a, Color b);

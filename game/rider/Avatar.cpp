@@ -102,7 +102,7 @@ void Avatar::Update() {
         normal = hit->normal;
         timeSinceLastFloorContact = 0.0f;
         if (TubePainter* painter = hit->collider->sceneObject().GetComponent<TubePainter>()) {
-            painted = painter->Paint(previousPaintPosition, paintPoint, colorToPaint);
+            painted = painter->Paint(previousPaintPosition, paintPoint, colorToPaint, lastStroke_);
             paintScore_ += painted;
         }
     }

@@ -19,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/paint/TubePainter.h"
 
 class Animator;
 class AvatarCollider;
@@ -94,6 +95,7 @@ private:
     float extraSlideDistance_ = 0.0f;
     Vec3 upTargetOverride_{0.0f};
     int paintScore_ = 0;
+    TubePainter::Stroke lastStroke_;
     std::int64_t raceStartedTime = 0;  // wall-clock ticks; 0 is the earliest date
     std::int64_t raceEndedTime = 0;
 
