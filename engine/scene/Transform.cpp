@@ -17,11 +17,25 @@ void Transform::SetLocalScale(Vec3 s) {
     Touch();
 }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+namespace {
+std::uint64_t worldStamps = 0;
 }
+
+const Mat4& Transform::WorldMatrix() const {
+    const Mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
+    const std::uint64_t parentStamp = parent_ ? parent_->worldStamp_ : 0;
+    if (worldRevision_ == revision_ && worldParent_ == parent_ && worldParentStamp_ == parentStamp) return world_;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    worldRevision_ = revision_;
+    worldParent_ = parent_;
+    worldParentStamp_ = parentStamp;
+    worldStamp_ = ++worldStamps;
+    return world_;
+}
+
+Mat4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 

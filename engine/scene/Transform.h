@@ -79,6 +79,9 @@ public:
 private:
     friend class Engine;
     void Touch() { ++revision_; }
+    // The world matrix, kept from the last time it was asked for as long as neither this
+    // transform nor any parent changed since: computed the same way, so the same numbers.
+    const Mat4& WorldMatrix() const;
 
     SceneObject& owner_;
     Vec3 localPosition_{0.0f};
@@ -87,4 +90,12 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t revision_ = 0;
+    // What the kept world matrix was made from: this transform's revision, the parent and the
+    // parent's stamp. A stamp is drawn from one counter for every transform, so a new parent in
+    // a freed one's memory never passes for it.
+    mutable Mat4 world_{1.0f};
+    mutable std::uint64_t worldRevision_ = ~std::uint64_t{0};
+    mutable const Transform* worldParent_ = nullptr;
+    mutable std::uint64_t worldParentStamp_ = 0;
+    mutable std::uint64_t worldStamp_ = 0;
 };
