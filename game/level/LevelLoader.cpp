@@ -22,7 +22,8 @@ LevelSegment& LevelLoader::CreateLevelSegment(const Template& piece, Vec3 positi
         Log::Error("track piece " + piece.name + " has no LevelSegment");
         segment = &root.AddComponent<LevelSegment>();
     }
-    segment->RefreshSplines();
+    // The piece's splines were built as their points were set: building them again here would
+    // give the same curves for twice the work.
     return *segment;
 }
 
