@@ -35,6 +35,15 @@ const Mat4& Transform::WorldMatrix() const {
     return world_;
 }
 
+const Mat4& Transform::InverseWorldMatrix() const {
+    const Mat4& world = WorldMatrix();
+    if (inverseStamp_ != worldStamp_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseStamp_ = worldStamp_;
+    }
+    return inverseWorld_;
+}
+
 Mat4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
 
 Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
@@ -46,7 +55,7 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1.0f)); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(world, 1.0f));
+    return Vec3(InverseWorldMatrix() * Vec4(world, 1.0f));
 }
 
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }

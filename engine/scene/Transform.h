@@ -53,7 +53,7 @@ public:
     void Rotate(Vec3 eulerDegrees);  // about local axes
 
     Mat4 LocalToWorldMatrix() const;
-    Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Mat4 WorldToLocalMatrix() const { return InverseWorldMatrix(); }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
@@ -82,6 +82,8 @@ private:
     // The world matrix, kept from the last time it was asked for as long as neither this
     // transform nor any parent changed since: computed the same way, so the same numbers.
     const Mat4& WorldMatrix() const;
+    // Its inverse, kept the same way (for the world matrix of the stamp it was made from).
+    const Mat4& InverseWorldMatrix() const;
 
     SceneObject& owner_;
     Vec3 localPosition_{0.0f};
@@ -98,4 +100,6 @@ private:
     mutable const Transform* worldParent_ = nullptr;
     mutable std::uint64_t worldParentStamp_ = 0;
     mutable std::uint64_t worldStamp_ = 0;
+    mutable Mat4 inverseWorld_{1.0f};
+    mutable std::uint64_t inverseStamp_ = 0;  // the world stamp inverseWorld_ was made from
 };
