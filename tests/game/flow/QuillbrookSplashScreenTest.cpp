@@ -195,7 +195,7 @@ TEST_F(SplashTest, LogoPicturesAreCompleteWheneverTheyShow) {
     const struct {
         float budgetMs;
         bool badgeBeforeItShows;
-    } cases[] = {{1000.0f, true}, {0.0f, false}};
+    } cases[] = {{1e9f, true}, {0.0f, false}};  // all the time it needs; none
     for (const auto& c : cases) {
         SpriteAtlas::Clear();
         ASSERT_NO_FATAL_FAILURE(OpenSplash());
@@ -236,7 +236,9 @@ TEST_F(SplashTest, WarmsUpTheLaterScenesAfterTheLogoAStepAFrame) {
     WarmUp* warmUp = engine.FindObjectOfType<WarmUp>();
     ASSERT_TRUE(painter && warmUp);
     ASSERT_GE(warmUp->steps.size(), 2u);
-    painter->budgetMs = 1000.0f;  // the whole logo in the first frame
+    // The whole logo in the first frame, however slow the machine (a sanitizer build on two busy
+    // cores took over a second).
+    painter->budgetMs = 1e9f;
     const auto ready = [] {
         return SpriteAtlas::Contains(LevelCompleteScreen::kMedalSprites[0]) && SpriteAtlas::Contains(Patterns::kStripes);
     };
