@@ -3,6 +3,8 @@
 // rasteriser compiles code for each program, blend, depth and sampling state the first time it
 // draws a pixel with it (tens of milliseconds each), so a scene's first frame would pay for all
 // of them.
+#include <memory>
+
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
@@ -14,6 +16,14 @@ struct TextureLook {
     FilterMode filter = FilterMode::Bilinear;
     TextureWrapMode wrap = TextureWrapMode::Repeat;
     bool mipChain = false;
+
+    // A texture of this size and sampling, for the one draw that prepares it.
+    std::unique_ptr<Texture2D> Make() const {
+        auto texture = std::make_unique<Texture2D>(width, height, format, mipChain);
+        texture->filterMode = filter;
+        texture->wrapMode = wrap;
+        return texture;
+    }
 };
 
 // A mesh's surface: its material's shader, blending and texture, its culling and the scene's fog.

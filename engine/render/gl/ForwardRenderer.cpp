@@ -246,12 +246,7 @@ void ForwardRenderer::Prepare(const SurfaceLook& look, const GpuTarget& target) 
     }
     // A texture of the same sampling, kept only for this draw.
     std::shared_ptr<Texture2D> texture;
-    if (look.textured) {
-        texture = std::make_shared<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
-                                              look.texture.mipChain);
-        texture->filterMode = look.texture.filter;
-        texture->wrapMode = look.texture.wrap;
-    }
+    if (look.textured) texture = look.texture.Make();
     Material material(look.shader);
     material.transparent = look.transparent;
     material.mainTexture = texture;

@@ -114,12 +114,7 @@ void ParticleRenderer::End() {
 
 void ParticleRenderer::Prepare(const ParticleLook& look, const GpuTarget& target, GpuResources& resources) {
     std::unique_ptr<Texture2D> texture;
-    if (look.textured) {
-        texture = std::make_unique<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
-                                              look.texture.mipChain);
-        texture->filterMode = look.texture.filter;
-        texture->wrapMode = look.texture.wrap;
-    }
+    if (look.textured) texture = look.texture.Make();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, 1, 1);
     // No projection, and a sprite much larger than the clip volume of a one-pixel viewport.

@@ -161,12 +161,7 @@ void UiRenderer::End() {
 
 void UiRenderer::Prepare(const UiLook& look, const GpuTarget& target, GpuResources& resources) {
     std::unique_ptr<Texture2D> texture;
-    if (look.textured) {
-        texture = std::make_unique<Texture2D>(look.texture.width, look.texture.height, look.texture.format,
-                                              look.texture.mipChain);
-        texture->filterMode = look.texture.filter;
-        texture->wrapMode = look.texture.wrap;
-    }
+    if (look.textured) texture = look.texture.Make();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, 1, 1);
     if (look.depthTested) {
