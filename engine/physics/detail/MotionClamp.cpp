@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/detail/BroadphaseWalk.h"
 #include "engine/physics/detail/ObjectTag.h"
 #include "engine/physics/detail/SphereSweep.h"
 
@@ -36,17 +37,11 @@ struct ConvexAhead final : btCollisionWorld::ConvexResultCallback {
 };
 
 // The static colliders whose boxes the swept sphere crosses, nearest touch kept in `free`.
-struct Obstacles final : btBroadphaseRayCallback {
+struct Obstacles final : btBroadphaseAabbCallback {
     Obstacles(const btVector3& from, const btVector3& direction, btScalar length, btScalar radius,
               std::uint32_t layerBits, std::uint32_t mask)
         : from(from), direction(direction), radius(radius), layerBits(layerBits), mask(mask), free(length),
-          grazing(-kAllowedPenetration / length), sphere(radius) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
-        }
-        m_lambda_max = length;
-    }
+          grazing(-kAllowedPenetration / length), sphere(radius) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (free <= btScalar(0)) return false;
@@ -93,12 +88,19 @@ struct Obstacles final : btBroadphaseRayCallback {
 
 }  // namespace
 
+MotionClamp::MotionClamp(btCollisionWorld& world) : world_(world) { ReserveWalk(stack_); }
+
 btScalar MotionClamp::FreeDistance(const btVector3& from, const btVector3& direction, btScalar length,
                                    btScalar radius, std::uint32_t layerBits, std::uint32_t mask,
                                    btVector3& normal) const {
     Obstacles obstacles(from, direction, length, radius, layerBits, mask);
+    // A step's motion is short: one box around the whole sweep culls the broadphase well enough.
     const btVector3 pad(radius, radius, radius);
-    world_.getBroadphase()->rayTest(from, from + direction * length, obstacles, -pad, pad);
+    const btVector3 to = from + direction * length;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    VisitOverlapping(*world_.getBroadphase(), lo - pad, hi + pad, obstacles, stack_);
     if (obstacles.free < length) normal = obstacles.normal;
     return obstacles.free;
 }

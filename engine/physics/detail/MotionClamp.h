@@ -14,7 +14,7 @@ namespace PhysicsDetail {
 
 class MotionClamp {
 public:
-    explicit MotionClamp(btCollisionWorld& world) : world_(world) {}
+    explicit MotionClamp(btCollisionWorld& world);
 
     // How far along the unit `direction` (at most `length`) a sphere of `radius` leaving `from`
     // may go before it touches a static collider that the layers `layerBits` collide with (and
@@ -26,6 +26,7 @@ public:
 
 private:
     btCollisionWorld& world_;
+    mutable btAlignedObjectArray<const btDbvtNode*> stack_;  // the broadphase walk's, kept between sweeps
 };
 
 }  // namespace PhysicsDetail

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BodyImpl.h"
+#include "engine/physics/detail/BroadphaseWalk.h"
 #include "engine/physics/detail/ColliderImpl.h"
 #include "engine/physics/detail/Convert.h"
 #include "engine/physics/detail/SphereSweep.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Far enough for any level, near enough for float maths along the ray.
 constexpr float kMaxQueryDistance = 100000.0f;
+// A ray whose box is at most this wide across its longest side takes the box walk.
+constexpr btScalar kSlimRay = 2.0f;
 
 struct Filter {
     std::uint32_t mask;
@@ -122,20 +125,43 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     int hitTriangle = -1;
 };
 
+// The objects whose boxes a ray's box overlaps, each tested as Bullet's own ray walk would.
+struct RayCandidates final : btBroadphaseAabbCallback {
+    RayCandidates(RayCallback& result, const btTransform& from, const btTransform& to)
+        : result(result), from(from), to(to) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            result);
+        return true;
+    }
+
+    RayCallback& result;
+    const btTransform& from;
+    const btTransform& to;
+};
+
+// Whether a ray's box is slim enough for the box walk to cull as well as the ray walk: the ray
+// runs near one axis, or it is short.
+bool SlimBox(const btVector3& lo, const btVector3& hi) {
+    const btVector3 size = hi - lo;
+    const int longest = size.maxAxis();
+    btScalar second = 0;
+    for (int i = 0; i < 3; ++i)
+        if (i != longest) second = std::max(second, size[i]);
+    return second <= kSlimRay;
+}
+
 // Visits the objects whose boxes the swept sphere crosses. Meshes take the closed-form sphere
 // sweep; everything else goes through Bullet's own convex cast.
-struct SweepCandidates final : btBroadphaseRayCallback {
+struct SweepCandidates final : btBroadphaseAabbCallback {
     SweepCandidates(SweepCallback& result, const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                     btScalar length)
-        : result(result), sphere(sphere), from(from), to(to), length(length) {
-        const btVector3 dir = (to.getOrigin() - from.getOrigin()) / length;
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
-        }
-        m_lambda_max = length;
-        direction = dir;
-    }
+        : result(result), sphere(sphere), from(from), to(to), length(length),
+          direction((to.getOrigin() - from.getOrigin()) / length) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction <= btScalar(0)) return false;
@@ -169,29 +195,6 @@ struct SweepCandidates final : btBroadphaseRayCallback {
     btScalar length;
     btVector3 direction;
 };
-
-// Offers `visitor` the leaves of `tree` whose boxes overlap `volume`, in the order Bullet's own
-// ray walk would (the second child first). A floor cast is short, so one box around the whole
-// sweep culls as well as the general ray-against-box test per node, for a fraction of its work.
-// False once the visitor wants no more.
-bool VisitOverlapping(const btDbvt& tree, const btDbvtVolume& volume, btBroadphaseRayCallback& visitor,
-                      btAlignedObjectArray<const btDbvtNode*>& stack) {
-    if (!tree.m_root) return true;
-    stack.resize(0);
-    stack.push_back(tree.m_root);
-    while (stack.size() > 0) {
-        const btDbvtNode* node = stack[stack.size() - 1];
-        stack.pop_back();
-        if (!Intersect(node->volume, volume)) continue;
-        if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
-        } else if (!visitor.process(static_cast<const btDbvtProxy*>(node->data))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 const ColliderImpl* ColliderOf(const btCollisionObjectWrapper* w) {
     if (const void* p = w->getCollisionShape()->getUserPointer()) return static_cast<const ColliderImpl*>(p);
@@ -237,7 +240,7 @@ bool CastArguments(const char* what, Vec3 origin, Vec3 direction, float& maxDist
 }  // namespace
 
 Queries::Queries(btCollisionWorld& world) : world_(world) {
-    stack_.reserve(128);  // deeper than any level's tree, so a cast never grows it
+    ReserveWalk(stack_);
     overlapObject_.setCollisionShape(&overlapSphere_);
 }
 
@@ -248,7 +251,17 @@ std::optional<RaycastHit> Queries::Raycast(Vec3 origin, Vec3 direction, float ma
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * maxDistance);
     RayCallback cb(Filter{mask, triggers});
-    world_.rayTest(from, to, cb);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (SlimBox(lo, hi)) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from);
+        const btTransform toPose(btQuaternion::getIdentity(), to);
+        RayCandidates candidates(cb, fromPose, toPose);
+        VisitOverlapping(*world_.getBroadphase(), lo, hi, candidates, stack_);
+    } else {
+        world_.rayTest(from, to, cb);
+    }
     if (!cb.hit) return std::nullopt;
     const float t = cb.m_closestHitFraction;
     return MakeHit(*cb.hit, origin + unit * (maxDistance * t), cb.normal, maxDistance * t, cb.hitTriangle);
@@ -267,14 +280,12 @@ std::optional<RaycastHit> Queries::SphereCast(Vec3 origin, float radius, Vec3 di
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * maxDistance));
     SweepCallback cb(Filter{mask, triggers});
     SweepCandidates candidates(cb, sweepSphere_, from, to, maxDistance);
+    // A floor cast is short: one box around the whole sweep culls the broadphase well enough.
     const btVector3 pad(radius, radius, radius);
     btVector3 lo = from.getOrigin(), hi = from.getOrigin();
     lo.setMin(to.getOrigin());
     hi.setMax(to.getOrigin());
-    const btDbvtVolume swept = btDbvtVolume::FromMM(lo - pad, hi + pad);
-    auto& broadphase = static_cast<btDbvtBroadphase&>(*world_.getBroadphase());
-    for (const btDbvt& tree : broadphase.m_sets)
-        if (!VisitOverlapping(tree, swept, candidates, stack_)) break;
+    VisitOverlapping(*world_.getBroadphase(), lo - pad, hi + pad, candidates, stack_);
     if (!cb.hit) return std::nullopt;
     const float t = cb.m_closestHitFraction;
     if (t <= 0.0f) return MakeHit(*cb.hit, origin, ToBt(-unit), 0.0f, cb.hitTriangle);
