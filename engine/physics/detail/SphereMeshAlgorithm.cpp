@@ -8,6 +8,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/detail/MeshTriangles.h"
+
 namespace PhysicsDetail {
 namespace {
 
@@ -92,7 +94,13 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     triangles.hi += extra;
     triangles.lo -= extra;
     manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    mesh->processAllTriangles(&triangles, triangles.lo, triangles.hi);
+    if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), triangles.lo, triangles.hi,
+                        [&triangles](btVector3* triangle, int part, int index) {
+                            triangles.processTriangle(triangle, part, index);
+                        });
+    else
+        mesh->processAllTriangles(&triangles, triangles.lo, triangles.hi);
     result->refreshContactPoints();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/physics/detail/MeshTriangles.h"
+
 namespace PhysicsDetail {
 namespace {
 
@@ -127,7 +129,8 @@ bool SweepSphereMesh(const btBvhTriangleMeshShape& mesh, const btVector3& origin
     btVector3 lo = origin, hi = origin;
     lo.setMin(end);
     hi.setMax(end);
-    mesh.processAllTriangles(&sweep, lo - pad, hi + pad);
+    ForEachTriangle(mesh, lo - pad, hi + pad,
+                    [&sweep](btVector3* triangle, int part, int index) { sweep.processTriangle(triangle, part, index); });
     if (!sweep.found) return false;
     hit = sweep.hit;
     const btVector3 centre = origin + direction * hit.t;
