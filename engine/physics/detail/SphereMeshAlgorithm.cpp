@@ -14,45 +14,58 @@ namespace PhysicsDetail {
 namespace {
 
 // Each triangle the mesh finds near the sphere, tested as Bullet's sphere-triangle algorithm
-// would: the same wrapper, the same shape identifiers, the same detector and manifold.
-struct SphereTriangles final : btTriangleCallback {
-    const btCollisionObjectWrapper* sphereWrap = nullptr;
-    const btCollisionObjectWrapper* meshWrap = nullptr;
-    btManifoldResult* result = nullptr;
-    btPersistentManifold* manifold = nullptr;
-    btIDebugDraw* debugDraw = nullptr;
-    btScalar margin = 0;
-    btVector3 lo, hi;
+// would: the same wrapper, the same shape identifiers, the same detector and manifold. The
+// triangle shape, its wrapper and the detector are set up once a pair and only given each
+// triangle's corners and numbers; the result names the triangle's wrapper for the whole walk.
+class SphereTriangles final : public btTriangleCallback {
+public:
+    SphereTriangles(const btCollisionObjectWrapper* sphereWrap, const btCollisionObjectWrapper* meshWrap,
+                    btManifoldResult* result, btPersistentManifold* manifold, btIDebugDraw* debugDraw, btScalar margin,
+                    const btVector3& lo, const btVector3& hi)
+        : result_(result),
+          debugDraw_(debugDraw),
+          lo_(lo),
+          hi_(hi),
+          wrap_(meshWrap, &shape_, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(), 0, 0),
+          meshFirst_(result->getBody0Internal() == meshWrap->getCollisionObject()),
+          kept_(meshFirst_ ? result->getBody0Wrap() : result->getBody1Wrap()),
+          detector_(static_cast<btSphereShape*>(const_cast<btCollisionShape*>(sphereWrap->getCollisionShape())), &shape_,
+                    manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold) {
+        shape_.setMargin(margin);
+        input_.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
+        input_.m_transformA = sphereWrap->getWorldTransform();
+        input_.m_transformB = wrap_.getWorldTransform();
+        if (meshFirst_) result_->setBody0Wrap(&wrap_);
+        else result_->setBody1Wrap(&wrap_);
+        result_->setPersistentManifold(manifold);
+    }
+    ~SphereTriangles() override {
+        if (meshFirst_) result_->setBody0Wrap(kept_);
+        else result_->setBody1Wrap(kept_);
+    }
+    SphereTriangles(const SphereTriangles&) = delete;
+    SphereTriangles& operator=(const SphereTriangles&) = delete;
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        if (!TestTriangleAgainstAabb2(triangle, lo, hi)) return;
-        btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
-        shape.setMargin(margin);
-        btCollisionObjectWrapper wrap(meshWrap, &shape, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(),
-                                      partId, triangleIndex);
-        const bool meshFirst = result->getBody0Internal() == meshWrap->getCollisionObject();
-        const btCollisionObjectWrapper* kept;
-        if (meshFirst) {
-            kept = result->getBody0Wrap();
-            result->setBody0Wrap(&wrap);
-            result->setShapeIdentifiersA(partId, triangleIndex);
-        } else {
-            kept = result->getBody1Wrap();
-            result->setBody1Wrap(&wrap);
-            result->setShapeIdentifiersB(partId, triangleIndex);
-        }
-        result->setPersistentManifold(manifold);
-        auto* sphere = static_cast<btSphereShape*>(const_cast<btCollisionShape*>(sphereWrap->getCollisionShape()));
-        SphereTriangleDetector detector(sphere, &shape,
-                                        manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold);
-        btDiscreteCollisionDetectorInterface::ClosestPointInput input;
-        input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
-        input.m_transformA = sphereWrap->getWorldTransform();
-        input.m_transformB = wrap.getWorldTransform();
-        detector.getClosestPoints(input, *result, debugDraw, false);
-        if (meshFirst) result->setBody0Wrap(kept);
-        else result->setBody1Wrap(kept);
+        if (!TestTriangleAgainstAabb2(triangle, lo_, hi_)) return;
+        for (int i = 0; i < 3; ++i) shape_.m_vertices1[i] = triangle[i];
+        wrap_.m_partId = partId;
+        wrap_.m_index = triangleIndex;
+        if (meshFirst_) result_->setShapeIdentifiersA(partId, triangleIndex);
+        else result_->setShapeIdentifiersB(partId, triangleIndex);
+        detector_.getClosestPoints(input_, *result_, debugDraw_, false);
     }
+
+private:
+    btManifoldResult* result_;
+    btIDebugDraw* debugDraw_;
+    btVector3 lo_, hi_;
+    btTriangleShape shape_;
+    btCollisionObjectWrapper wrap_;
+    bool meshFirst_;
+    const btCollisionObjectWrapper* kept_;
+    SphereTriangleDetector detector_;
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input_;
 };
 
 }  // namespace
@@ -80,27 +93,25 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         return;
     }
     const auto* mesh = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
-    SphereTriangles triangles;
-    triangles.sphereWrap = sphereWrap;
-    triangles.meshWrap = meshWrap;
-    triangles.result = result;
-    triangles.manifold = manifold_;
-    triangles.debugDraw = info.m_debugDraw;
-    triangles.margin = mesh->getMargin();
+    const btScalar margin = mesh->getMargin();
     result->setPersistentManifold(manifold_);
     const btTransform sphereInMesh = meshWrap->getWorldTransform().inverse() * sphereWrap->getWorldTransform();
-    sphereWrap->getCollisionShape()->getAabb(sphereInMesh, triangles.lo, triangles.hi);
-    const btVector3 extra(triangles.margin, triangles.margin, triangles.margin);
-    triangles.hi += extra;
-    triangles.lo -= extra;
+    btVector3 lo, hi;
+    sphereWrap->getCollisionShape()->getAabb(sphereInMesh, lo, hi);
+    const btVector3 extra(margin, margin, margin);
+    hi += extra;
+    lo -= extra;
     manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
-        ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), triangles.lo, triangles.hi,
-                        [&triangles](btVector3* triangle, int part, int index) {
-                            triangles.processTriangle(triangle, part, index);
-                        });
-    else
-        mesh->processAllTriangles(&triangles, triangles.lo, triangles.hi);
+    {
+        SphereTriangles triangles(sphereWrap, meshWrap, result, manifold_, info.m_debugDraw, margin, lo, hi);
+        if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), lo, hi,
+                            [&triangles](btVector3* triangle, int part, int index) {
+                                triangles.processTriangle(triangle, part, index);
+                            });
+        else
+            mesh->processAllTriangles(&triangles, lo, hi);
+    }
     result->refreshContactPoints();
 }
 
