@@ -1,10 +1,7 @@
 #pragma once
-// Box against one triangle of a mesh. Bullet runs its general GJK search for every triangle whose
-// box overlaps the box's world-aligned bounds; a box tilted in a curved tube overlaps many that
-// lie far from it (the tube's sides, the floor beyond its corners). This algorithm first tests
-// the separating axes of the two and leaves out the triangles further apart than the contact
-// distance: GJK would have found nothing there, so the contacts are the ones Bullet's own
-// algorithm makes.
+// Box against one triangle of a mesh, in closed form (BoxTriangleContact.h): the axis of least
+// overlap and up to four points, where Bullet's general algorithm runs GJK and EPA for one point
+// a call. Queries wanting closest points at a distance go Bullet's own way.
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
 namespace PhysicsDetail {
@@ -26,10 +23,10 @@ public:
     };
 };
 
-// True when the box (half extents `half`, pose `box`) and the triangle `a b c` (in world space)
-// are more than `distance` apart along one of their separating axes: the box's three, the
-// triangle's normal, or one across a box edge and a triangle edge.
-bool BoxTriangleApart(const btVector3& half, const btTransform& box, const btVector3& a, const btVector3& b,
-                      const btVector3& c, btScalar distance);
+// The box's contacts with the triangle `a b c` (world space) written into `result`, whose
+// manifold's breaking threshold is how far apart a point may be and still be kept. The triangle's
+// `margin` thickens it, as Bullet's own algorithm does.
+void AddBoxTriangleContacts(const btVector3& half, const btTransform& box, const btVector3& a, const btVector3& b,
+                            const btVector3& c, btScalar margin, btManifoldResult& result);
 
 }  // namespace PhysicsDetail
