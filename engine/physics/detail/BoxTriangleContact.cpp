@@ -1,5 +1,6 @@
 #include "engine/physics/detail/BoxTriangleContact.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -24,11 +25,6 @@ struct Axis {
     float separation = std::numeric_limits<float>::lowest();
     int box = 0;   // the box's axis: its face, or the direction of its edge
     int edge = 0;  // the triangle's edge, from vertex `edge` to the next
-};
-
-struct Point {
-    Vec3 onTriangle;
-    float separation;
 };
 
 // A quad cut by three planes or a triangle by four has at most seven corners.
@@ -92,67 +88,30 @@ public:
     // A cut through a corner gives it twice; the deeper of two points this close is kept.
     void Add(Vec3 onTriangle, float separation) {
         for (int i = 0; i < n_; ++i)
-            if (Length2(points_[i].onTriangle - onTriangle) < kSame * kSame) {
-                if (separation < points_[i].separation) points_[i] = {onTriangle, separation};
+            if (glm::dot(points_[i] - onTriangle, points_[i] - onTriangle) < kSame * kSame) {
+                separations_[i] = std::min(separations_[i], separation);
                 return;
             }
-        if (n_ < Polygon::kMax) points_[n_++] = {onTriangle, separation};
+        if (n_ == Polygon::kMax) return;
+        points_[n_] = onTriangle;
+        separations_[n_++] = separation;
     }
     int size() const { return n_; }
 
-    // The deepest point and three spread around it, as a manifold would keep them.
     void Write(Vec3 normal, BoxTriangleContact& out) const {
         int pick[BoxTriangleContact::kMaxPoints];
-        int picked = 0;
-        if (n_ <= BoxTriangleContact::kMaxPoints) {
-            for (int i = 0; i < n_; ++i) pick[picked++] = i;
-        } else {
-            const auto take = [&](auto score) {
-                const int best = Best(score, pick, picked);
-                pick[picked++] = best;
-            };
-            take([](const Point& p) { return -p.separation; });
-            const Vec3 a = points_[pick[0]].onTriangle;
-            take([&](const Point& p) { return Length2(p.onTriangle - a); });
-            const Vec3 b = points_[pick[1]].onTriangle;
-            take([&](const Point& p) { return std::fabs(glm::dot(glm::cross(b - a, p.onTriangle - a), normal)); });
-            const Vec3 c = points_[pick[2]].onTriangle;
-            take([&](const Point& p) {
-                const Vec3 q = p.onTriangle;
-                return std::min({Length2(q - a), Length2(q - b), Length2(q - c)});
-            });
-        }
         out.normal = normal;
-        out.count = picked;
-        for (int i = 0; i < picked; ++i) {
-            out.points[i] = points_[pick[i]].onTriangle;
-            out.separations[i] = points_[pick[i]].separation;
+        out.count = SpreadPoints(points_, separations_, n_, normal, pick);
+        for (int i = 0; i < out.count; ++i) {
+            out.points[i] = points_[pick[i]];
+            out.separations[i] = separations_[pick[i]];
         }
     }
 
 private:
     static constexpr float kSame = 1e-3f;
-    static float Length2(Vec3 v) { return glm::dot(v, v); }
-
-    // The point not yet picked that scores highest.
-    template <typename Score>
-    int Best(Score score, const int* picked, int count) const {
-        int best = -1;
-        float bestScore = std::numeric_limits<float>::lowest();
-        for (int i = 0; i < n_; ++i) {
-            bool taken = false;
-            for (int k = 0; k < count; ++k) taken = taken || picked[k] == i;
-            if (taken) continue;
-            const float s = score(points_[i]);
-            if (best < 0 || s > bestScore) {
-                best = i;
-                bestScore = s;
-            }
-        }
-        return best;
-    }
-
-    Point points_[Polygon::kMax];
+    Vec3 points_[Polygon::kMax];
+    float separations_[Polygon::kMax];
     int n_ = 0;
 };
 
@@ -221,7 +180,42 @@ void EdgePoint(Vec3 half, const Vec3 (&tri)[3], const Axis& axis, float reach, P
     if (separation < reach) points.Add(onTriangle, separation);
 }
 
+float Length2(Vec3 v) { return glm::dot(v, v); }
+
 }  // namespace
+
+int SpreadPoints(const Vec3* points, const float* separations, int count, Vec3 normal,
+                 int (&picked)[BoxTriangleContact::kMaxPoints]) {
+    int n = 0;
+    if (count <= BoxTriangleContact::kMaxPoints) {
+        for (; n < count; ++n) picked[n] = n;
+        return n;
+    }
+    // Picks the point not yet picked that scores highest.
+    const auto take = [&](auto score) {
+        int best = -1;
+        float bestScore = 0;
+        for (int i = 0; i < count; ++i) {
+            bool taken = false;
+            for (int k = 0; k < n; ++k) taken = taken || picked[k] == i;
+            if (taken) continue;
+            const float s = score(i);
+            if (best < 0 || s > bestScore) {
+                best = i;
+                bestScore = s;
+            }
+        }
+        picked[n++] = best;
+    };
+    take([&](int i) { return -separations[i]; });
+    const Vec3 a = points[picked[0]];
+    take([&](int i) { return Length2(points[i] - a); });
+    const Vec3 b = points[picked[1]];
+    take([&](int i) { return std::fabs(glm::dot(glm::cross(b - a, points[i] - a), normal)); });
+    const Vec3 c = points[picked[2]];
+    take([&](int i) { return std::min({Length2(points[i] - a), Length2(points[i] - b), Length2(points[i] - c)}); });
+    return n;
+}
 
 bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleContact& out) {
     out.count = 0;

@@ -23,4 +23,10 @@ struct BoxTriangleContact {
 // with no point, when the two are further apart than that.
 bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleContact& out);
 
+// Which of `count` points (with their separations) to keep when only four fit, as a manifold
+// would keep them: the deepest, then the ones that spread furthest around it across `normal`.
+// Writes their indices to `picked` and returns how many (all of them when four or fewer).
+int SpreadPoints(const Vec3* points, const float* separations, int count, Vec3 normal,
+                 int (&picked)[BoxTriangleContact::kMaxPoints]);
+
 }  // namespace PhysicsDetail

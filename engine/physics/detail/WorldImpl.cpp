@@ -59,7 +59,7 @@ WorldImpl::WorldImpl()
       queries_(world_),
       clamp_(world_) {
     world_.setGravity(btVector3(0, btScalar(-9.81), 0));
-    // Boxes against meshes first leave out the triangles plainly out of their reach.
+    // Boxes against single triangles (a query's, or a mesh the box-mesh algorithm leaves to Bullet).
     if (const auto* like = dynamic_cast<const btConvexConvexAlgorithm::CreateFunc*>(
             config_.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE))) {
         boxTriangle_.emplace(*like);
@@ -69,6 +69,11 @@ WorldImpl::WorldImpl()
     if (SphereMeshAlgorithm::FitsPool(config_.getCollisionAlgorithmPool()->getElementSize())) {
         dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereMesh_);
         dispatcher_.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &meshSphere_);
+    }
+    // Boxes against the tube: every triangle near them in closed form, four points kept of all.
+    if (BoxTriangleMeshAlgorithm::FitsPool(config_.getCollisionAlgorithmPool()->getElementSize())) {
+        dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &boxMesh_);
+        dispatcher_.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &meshBox_);
     }
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
     // Static colliders are placed by hand when they move; only moving objects need new boxes.

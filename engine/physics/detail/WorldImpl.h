@@ -21,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BoxTriangleAlgorithm.h"
+#include "engine/physics/detail/BoxTriangleMeshAlgorithm.h"
 #include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DebugDrawer.h"
@@ -102,6 +103,8 @@ private:
     std::optional<BoxTriangleAlgorithm::CreateFunc> boxTriangle_;
     SphereMeshAlgorithm::CreateFunc sphereMesh_{false};
     SphereMeshAlgorithm::CreateFunc meshSphere_{true};
+    BoxTriangleMeshAlgorithm::CreateFunc boxMesh_{false};
+    BoxTriangleMeshAlgorithm::CreateFunc meshBox_{true};
     btCollisionDispatcher dispatcher_;
     Broadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

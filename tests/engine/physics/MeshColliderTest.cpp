@@ -130,6 +130,34 @@ TEST_F(PhysicsTest, BoxesComeToRestOnTheSurfaceOfAFinelyCutPipe) {
     }
 }
 
+// A box set down on a finely cut slope settles on its face: not sunk into it, not creeping down
+// it or rocking on the triangle edges under it, and asleep within a few seconds.
+TEST_F(PhysicsTest, ABoxOnAFinelyCutSlopeSettlesStillAndFallsAsleep) {
+    Slope(0.0f, 0.5f);
+    const Vec3 up(std::sin(10.0f * Math::Deg2Rad), std::cos(10.0f * Math::Deg2Rad), 0.0f);  // the slope's
+    SceneObject& box = Box(up * 0.53f, Vec3(1.0f), Vec3(0, 0, -10));
+    RigidBody& body = box.AddComponent<RigidBody>();
+    body.SetMass(1.0f);
+    const auto deepest = [&] {
+        float d = 1.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+            d = std::min(d, glm::dot(box.transform().position() + box.transform().rotation() * local, up));
+        }
+        return d;
+    };
+    Step(100);
+    const Vec3 settled = body.position();
+    float sunk = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        Step();
+        sunk = std::max(sunk, -deepest());
+    }
+    EXPECT_LT(sunk, 0.01f);
+    EXPECT_LT(glm::length(body.position() - settled), 0.003f);
+    EXPECT_TRUE(body.isSleeping());
+}
+
 // Which of a ball and a mesh came first decides the order Bullet pairs them in; the ball must
 // ride the mesh alike either way.
 TEST_F(PhysicsTest, ABallRidesAMeshAlikeWhicheverWasMadeFirst) {
