@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace PhysicsDetail {
@@ -222,6 +223,14 @@ bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleC
     const Vec3 edges[3] = {tri[1] - tri[0], tri[2] - tri[1], tri[0] - tri[2]};
     const Vec3 face = glm::cross(edges[0], tri[2] - tri[0]);
 
+    // The box's own axes first: the cheapest test, and the one most triangles near a box fail.
+    float faceSeparation[3], faceSign[3];
+    for (int i = 0; i < 3; ++i) {
+        const float lo = std::min({tri[0][i], tri[1][i], tri[2][i]});
+        const float hi = std::max({tri[0][i], tri[1][i], tri[2][i]});
+        std::tie(faceSeparation[i], faceSign[i]) = Separation(lo, hi, half[i]);
+        if (faceSeparation[i] > reach) return false;
+    }
     Axis best;
     const float face2 = glm::dot(face, face);
     const float longest2 = std::max({glm::dot(edges[0], edges[0]), glm::dot(edges[1], edges[1]),
@@ -234,14 +243,10 @@ bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleC
         best = {Kind::TriangleFace, n * sign, separation};
     }
     for (int i = 0; i < 3; ++i) {
-        const float lo = std::min({tri[0][i], tri[1][i], tri[2][i]});
-        const float hi = std::max({tri[0][i], tri[1][i], tri[2][i]});
-        const auto [separation, sign] = Separation(lo, hi, half[i]);
-        if (separation > reach) return false;
-        if (best.kind == Kind::None || ClearlyBetter(separation, best.separation, kFaceSlack, kFaceShare)) {
+        if (best.kind == Kind::None || ClearlyBetter(faceSeparation[i], best.separation, kFaceSlack, kFaceShare)) {
             Vec3 n(0.0f);
-            n[i] = sign;
-            best = {Kind::BoxFace, n, separation, i};
+            n[i] = faceSign[i];
+            best = {Kind::BoxFace, n, faceSeparation[i], i};
         }
     }
     Axis edge;
