@@ -45,6 +45,9 @@ constexpr float kRiderMass = 2.0f;
 constexpr float kPowerMeterSeconds = 0.4f;
 constexpr float kPowerPerCoinSeconds = 0.081f;  // five coins make 0.405, over the capacity
 constexpr float kPowerUpFirstPush = 4.0f;
+// A hop of 7.5 units/s lasts 1.5 s on the flat, about 1.2 s of it more than a unit up, and still
+// clears a box; at 10 it lasted 2 s, and a hop on any crest stayed in the air for 3 to 5 s.
+constexpr float kJumpSpeed = 7.5f;
 // The push while holding, scaled with the mass so the heavier rider picks up speed as briskly as
 // a unit-mass one did: with the rider's default push it took about 3 s from the start to 25 u/s.
 constexpr float kThrustForce = 1000.0f * kRiderMass;
@@ -381,6 +384,7 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     avatar.powerTimePercoin = kPowerPerCoinSeconds;
     avatar.powerUpInitialBoost = kPowerUpFirstPush;
     avatar.windForce = kThrustForce;
+    avatar.jumpSpeed = kJumpSpeed;
     Animator& animator = root.AddComponent<Animator>();
     animator.AddFloat("SpeedT");
     animator.AddBool("Grounded");
