@@ -189,7 +189,8 @@ def summarise(description, scene, level, races):
 
 
 def pieces(description):
-    """(name, from x, to x) of each piece of a description, laid end to end as the loader does."""
+    """(name, from x, to x, single lane) of each piece of a description, laid end to end as the
+    loader does."""
     resources = ROOT / "content" / "resources"
     name = "Level_Tutorial" if description == 0 else f"Level_{description}"
     try:
@@ -198,15 +199,39 @@ def pieces(description):
         for entry in level["Segments"]:
             piece = json.loads((resources / "Segments" / f"{entry['segment']}.json").read_text())
             end = max((rail["points"][-1] for rail in piece["rails"]), key=lambda p: p[0])
-            out.append((entry["segment"], x, x + max(end[0], 0.0)))
+            out.append((entry["segment"], x, x + max(end[0], 0.0), entry.get("singleLane", False)))
             x += max(end[0], 0.0)
         return out
     except (OSError, ValueError, KeyError, IndexError):
         return []
 
 
+def funnel_ways(layout):
+    """(x, "in" or "out") of each join where the four lanes become a funnel or come back."""
+    ways, single = [], False
+    for _, start, _, piece_single in layout:
+        if piece_single != single:
+            single = piece_single
+            ways.append((start, "in" if single else "out"))
+    return ways
+
+
+# Where a take-off belongs to a funnel's join rather than to the piece's shape: the way in moves
+# riders sideways just past the join, the way out from 10.5 units before it.
+WAY_IN = (-1.0, 8.0)
+WAY_OUT = (-15.0, 2.0)
+
+
+def way_at(ways, x):
+    for join, kind in ways:
+        low, high = WAY_IN if kind == "in" else WAY_OUT
+        if join + low <= x <= join + high:
+            return "the way into a funnel" if kind == "in" else "the way out of a funnel"
+    return ""
+
+
 def piece_at(layout, x):
-    for name, start, end in layout:
+    for name, start, end, _ in layout:
         if start <= x < end:
             return name
     return "past the finish" if layout and x >= layout[-1][2] else "?"
@@ -291,17 +316,22 @@ def write_md(rows, path, races, seed):
     takeoffs = Counter()
     longest = {}
     for row in rows:
-        layout = pieces(0 if row["description"] == "Tutorial" else row["description"])
+        description = 0 if row["description"] == "Tutorial" else row["description"]
+        layout = pieces(description)
+        ways = funnel_ways(layout)
         for seconds, x, _ in row["_flights"]:
             if seconds <= LONGEST_FLIGHT:
                 continue
-            piece = piece_at(layout, x)
-            takeoffs[piece] += 1
-            longest[piece] = max(longest.get(piece, 0.0), seconds)
+            where = (piece_at(layout, x), way_at(ways, x))
+            takeoffs[where] += 1
+            longest[where] = max(longest.get(where, 0.0), seconds)
     lines += ["", f"## Where flights over {LONGEST_FLIGHT} s took off", "",
-              "Riders whose longest flight of a race was over the goal, by the piece it left the floor on.", "",
-              "| piece | riders | longest s |", "|---|---|---|"]
-    lines += [f"| {piece} | {n} | {longest[piece]:.2f} |" for piece, n in takeoffs.most_common()] or ["| none | | |"]
+              "Riders whose longest flight of a race was over the goal, by the piece it left the floor on, and "
+              "whether that was on a funnel's way in (up to 8 units past the join) or way out (from 15 units "
+              "before it), where the riders are moved across.", "",
+              "| piece | at | riders | longest s |", "|---|---|---|---|"]
+    lines += [f"| {piece} | {way} | {n} | {longest[(piece, way)]:.2f} |" for (piece, way), n in takeoffs.most_common()] \
+        or ["| none | | | |"]
     for title, key, note in (("Where riders were put back on the track", "_respawns", "Respawns, by the piece they "
                               "came back on."),
                              ("Where bots were left", "_stalls", "Bots that had not crossed when the race was left, "

@@ -414,8 +414,8 @@ constexpr int kBotPool = 19;
 // The bots' top speeds under their own push, one of these in turn: a bot as quick as the player
 // and two a little quicker. Only the player knocks riders out, and with every rider at the same
 // top speed the robot player won a third of four-rider races and came last in one of twelve; the
-// quicker bots (the quickest starts in the outer lane that loses most in the funnels) spread its
-// places over all four.
+// quicker bots (the quickest starts in the outer lane across from the player) spread its places
+// over all four.
 constexpr float kBotTopSpeeds[] = {25.0f, 25.25f, 25.75f};
 
 Vec3 GridPosition(int row, int lane) {
@@ -476,7 +476,9 @@ void WatchFog(SceneObject& rider, Fog& fog) {
 }
 
 void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
-    const int playerLane = 1;
+    // The player rides the lane the coin rows lie on, so the coins are its to take: from lane 1 it
+    // met none outside the funnels, and they powered up the bot beside it.
+    const int playerLane = 0;
     SceneObject& player = Instantiate(RiderTemplate::Player(), GridPosition(0, playerLane));
     WatchFog(player, fog);
     Avatar& playerAvatar = *player.GetComponent<Avatar>();
@@ -484,7 +486,7 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     level.playerAvatar = &playerAvatar;
     BuildHorizonHaze(player);
 
-    const int frontLanes[] = {0, 2, 3};
+    const int frontLanes[] = {1, 2, 3};
     for (int i = 0; i < kBotPool; ++i) {
         const int row = i < 3 ? 0 : 1 + (i - 3) / 4;
         const int lane = i < 3 ? frontLanes[i] : (i - 3) % 4;

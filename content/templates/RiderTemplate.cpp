@@ -39,9 +39,15 @@ constexpr float kLabelScale = 0.01f;  // canvas units to world units
 constexpr Vec2 kLabelsPosition{0.0f, 1.45f};  // just clears the raised umbrella
 constexpr const char* kSkullSprite = "Skull";
 constexpr float kRiderMass = 2.0f;
-constexpr float kPowerMeterSeconds = 1.5f;
-constexpr float kPowerPerCoinSeconds = 0.301f;  // five coins make 1.505, over the capacity
-constexpr float kPowerUpFirstPush = 10.0f;
+// A power-up is a short burst: the speed it leaves above the top speed fades only slowly, so at
+// 1.5 s the rider on the coins' lane won a third of four-rider races by a median 3.3 s; at 0.4 s
+// it wins by about a second.
+constexpr float kPowerMeterSeconds = 0.4f;
+constexpr float kPowerPerCoinSeconds = 0.081f;  // five coins make 0.405, over the capacity
+constexpr float kPowerUpFirstPush = 4.0f;
+// A hop of 7.5 units/s lasts 1.5 s on the flat, about 1.2 s of it more than a unit up, and still
+// clears a box; at 10 it lasted 2 s, and a hop on any crest stayed in the air for 3 to 5 s.
+constexpr float kJumpSpeed = 7.5f;
 // The push while holding, scaled with the mass so the heavier rider picks up speed as briskly as
 // a unit-mass one did: with the rider's default push it took about 3 s from the start to 25 u/s.
 constexpr float kThrustForce = 1000.0f * kRiderMass;
@@ -371,13 +377,14 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     root.SetName(isPlayer ? "PlayerRider" : "BotRider");
     Avatar& avatar = root.AddComponent<Avatar>();
     avatar.isPlayer = isPlayer;
-    // A row of five coins still fills the meter, for a power-up half as long and with a smaller
-    // first push: a full-length one carried its rider 50 units/s with no drag, and the speed it
-    // kept afterwards won races by several seconds, always for the lane the coins lie on.
+    // A row of five coins still fills the meter, for a short power-up with a small first push: a
+    // long one carried its rider toward 50 units/s with no drag, and the speed it kept afterwards
+    // won races by several seconds for whoever rode the coins' lane.
     avatar.timeToTriggerPower = kPowerMeterSeconds;
     avatar.powerTimePercoin = kPowerPerCoinSeconds;
     avatar.powerUpInitialBoost = kPowerUpFirstPush;
     avatar.windForce = kThrustForce;
+    avatar.jumpSpeed = kJumpSpeed;
     Animator& animator = root.AddComponent<Animator>();
     animator.AddFloat("SpeedT");
     animator.AddBool("Grounded");

@@ -102,8 +102,9 @@ TEST(AudioOut, EveryMomentIsHeardWhenTheRaceLogSaysItHappened) {
     ASSERT_FALSE(r.sounds.empty()) << r.output;
 
     // Sounds of the same frame (a medal and its confetti) start as one. A group that starts while
-    // the one before has just begun (a landing on the heels of a jump) may hide under it and is
-    // not judged; every other group must be heard on time.
+    // the one before has just begun (a landing on the heels of a jump, or anything within the
+    // finish line's half-second rush of air) may hide under it and is not judged; every other
+    // group must be heard on time.
     std::map<std::string, int> heard;
     std::vector<std::string> late;
     double previousStart = -1.0, previousMask = 0.0;
@@ -115,7 +116,7 @@ TEST(AudioOut, EveryMomentIsHeardWhenTheRaceLogSaysItHappened) {
         for (; end < r.sounds.size() && double(r.sounds[end]["time"]) - time < kFrame / 2; ++end) {
             const std::string name = r.sounds[end]["sound"];
             group.push_back(name);
-            mask = std::max(mask, name == "points_tick" ? 0.05 : 0.2);
+            mask = std::max(mask, name == "points_tick" ? 0.05 : name == "finish_line" ? 0.5 : 0.2);
         }
         const bool hidden = previousStart >= 0.0 && time - previousStart < previousMask;
         previousStart = time;

@@ -103,7 +103,7 @@ TEST_F(AvatarMovementTest, AReleaseJumpsOnlyWithinTheGraceAfterLeavingTheFloor) 
         v.y = c.vy;
         BodyOf(a).SetVelocity(v);
         a.InputUp();
-        EXPECT_NEAR(BodyOf(a).velocity().y, c.vy + (c.jumps ? 10.0f : 0.0f), 1e-4f) << c.offFloor << " s off";
+        EXPECT_NEAR(BodyOf(a).velocity().y, c.vy + (c.jumps ? a.jumpSpeed : 0.0f), 1e-4f) << c.offFloor << " s off";
         EXPECT_FALSE(AvatarProbe::CanJump(a));
     }
 }
