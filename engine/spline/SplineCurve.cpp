@@ -29,12 +29,16 @@ double ClampPercent(float percent) {
     return percent;
 }
 
-double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 b) {
-    const DVec3 ab = b - a;
-    const double lenSq = glm::dot(ab, ab);
+// The chord from a to a + ab, whose squared length is lenSq.
+double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 ab, double lenSq) {
     const double t = lenSq > 0.0 ? std::clamp(glm::dot(p - a, ab) / lenSq, 0.0, 1.0) : 0.0;
     const DVec3 d = p - (a + ab * t);
     return glm::dot(d, d);
+}
+
+double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 b) {
+    const DVec3 ab = b - a;
+    return DistanceToChordSq(p, a, ab, glm::dot(ab, ab));
 }
 
 Vec3 UnitUp(Vec3 up) {
@@ -69,6 +73,8 @@ void SplineCurve::Rebuild() {
     samples_.clear();
     bounds_.clear();
     gaps_.clear();
+    chords_.clear();
+    chordsStamp_.clear();
     recentCount_ = 0;
     recentNext_ = 0;
     totalLength_ = 0.0;
@@ -107,6 +113,8 @@ void SplineCurve::Rebuild() {
         seg.a = 2.0 * p1 - 2.0 * p2 + m1 + m2;
         seg.b = -3.0 * p1 + 3.0 * p2 - 2.0 * m1 - m2;
         seg.c = m1;
+        seg.a3 = 3.0 * seg.a;
+        seg.b2 = 2.0 * seg.b;
     }
 
     const int steps = static_cast<int>(segments_.size()) * kSamplesPerSegment;
@@ -133,6 +141,8 @@ void SplineCurve::Rebuild() {
                 stray = std::max(stray, DistanceToChordSq(p, prev.position, sample.position));
             }
             prev.slack = 1.5 * std::sqrt(stray) + 1e-9;
+            prev.chord = sample.position - prev.position;
+            prev.chordLengthSq = glm::dot(prev.chord, prev.chord);
         }
     }
 
@@ -159,6 +169,9 @@ void SplineCurve::Rebuild() {
 
     bounds_.resize(segments_.size());
     gaps_.assign(segments_.size(), 0.0);
+    chords_.assign(static_cast<std::size_t>(steps), 0.0);
+    chordsStamp_.assign(segments_.size(), 0);
+    projections_ = 0;
     for (int s = 0; s < SegmentCount(); ++s) {
         Bounds& b = bounds_[static_cast<std::size_t>(s)];
         const auto first = samples_.begin() + s * kSamplesPerSegment;
@@ -258,22 +271,24 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     // the bound tight from the start.
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
-    // Each segment's gap once, as both passes look at every segment's; and the nearest segment's
-    // chord distances once, as both passes look at all of them.
+    // Each segment's gap once, as both passes look at every segment's; and the chord distances the
+    // first pass works out, as the second looks at most of them again.
     std::vector<double>& gaps = gaps_;
     for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = SegmentGap(q, s);
     auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
-    std::array<double, kSamplesPerSegment> nearestChords{};
     int nearest = 0;
     for (int s = 1; s < SegmentCount(); ++s)
         if (gap(s) < gap(nearest)) nearest = s;
+    // The chord distances of the first pass are kept for the second, marked by this stamp.
+    const std::uint64_t stamp = ++projections_;
     double bound = std::numeric_limits<double>::infinity();
     for (int k = 0; k < SegmentCount(); ++k) {
         const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
         if (k > 0 && gap(s) > bound + kRounding) continue;
+        chordsStamp_[static_cast<std::size_t>(s)] = stamp;
         for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
             const double chord = ChordDistance(q, j);
-            if (k == 0) nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)] = chord;
+            chords_[static_cast<std::size_t>(j)] = chord;
             bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
         }
     }
@@ -283,9 +298,9 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     double bestU = 0.0;
     for (int s = 0; s < SegmentCount(); ++s) {
         if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
+        const bool kept = chordsStamp_[static_cast<std::size_t>(s)] == stamp;
         for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            const double chord = s == nearest ? nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)]
-                                              : ChordDistance(q, j);
+            const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
             if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
             double distanceSq = 0.0;
             const double u = NearestOnStep(point, j, distanceSq);
@@ -300,8 +315,8 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
 }
 
 double SplineCurve::ChordDistance(DVec3 point, int step) const {
-    const std::size_t j = static_cast<std::size_t>(step);
-    return std::sqrt(DistanceToChordSq(point, samples_[j].position, samples_[j + 1].position));
+    const Sample& from = samples_[static_cast<std::size_t>(step)];
+    return std::sqrt(DistanceToChordSq(point, from.position, from.chord, from.chordLengthSq));
 }
 
 double SplineCurve::SegmentGap(DVec3 point, int segment) const {
@@ -337,7 +352,7 @@ SplineCurve::DVec3 SplineCurve::PositionAt(int segment, double u) const {
 
 SplineCurve::DVec3 SplineCurve::TangentAt(int segment, double u) const {
     const Segment& s = segments_[static_cast<std::size_t>(segment)];
-    return (3.0 * s.a * u + 2.0 * s.b) * u + s.c;
+    return (s.a3 * u + s.b2) * u + s.c;
 }
 
 double SplineCurve::ArcLength(int segment, double u0, double u1) const {
@@ -372,10 +387,17 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) cons
     const double g1 = slope(u1);
     double u;
     if (g0 < 0.0 && g1 > 0.0) {
+        // Every midpoint lies strictly inside the segment, where the position is the plain
+        // polynomial: the same numbers as PositionAt, without its end cases.
+        const Segment& s = segments_[static_cast<std::size_t>(segment)];
+        auto inner = [&s, &q](double m) {
+            const DVec3 p = ((s.a * m + s.b) * m + s.c) * m + s.d;
+            return glm::dot(p - q, (s.a3 * m + s.b2) * m + s.c);
+        };
         double lo = u0, hi = u1;
         for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
             const double mid = 0.5 * (lo + hi);
-            (slope(mid) < 0.0 ? lo : hi) = mid;
+            (inner(mid) < 0.0 ? lo : hi) = mid;
         }
         u = 0.5 * (lo + hi);
     } else if (g0 >= 0.0 && g1 > 0.0) {

@@ -4,6 +4,7 @@
 // the last. Percents are fractions of arc length, so equal steps in percent are equal distances.
 // Points are in whatever space the caller gives them; nothing here knows about transforms.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -54,6 +55,7 @@ private:
     // in double so long tracks far from the origin keep their precision.
     struct Segment {
         DVec3 a{0.0}, b{0.0}, c{0.0}, d{0.0};
+        DVec3 a3{0.0}, b2{0.0};  // 3a and 2b, the tangent's coefficients
         DVec3 end{0.0};  // the next control point, returned as is at u = 1
         Vec3 up0{0.0f, 1.0f, 0.0f}, up1{0.0f, 1.0f, 0.0f};
     };
@@ -64,6 +66,8 @@ private:
         Vec3 forward{1.0f, 0.0f, 0.0f};  // stand-in where the curve's own tangent vanishes
         double distance = 0.0;           // arc length from the start
         double slack = 0.0;              // how far the curve strays from the chord to the next
+        DVec3 chord{0.0};                // to the next sample's position
+        double chordLengthSq = 0.0;
     };
     static constexpr int kSamplesPerSegment = 32;
     // A sphere around one segment's sample positions (so around all its chords), with the
@@ -94,8 +98,12 @@ private:
     std::vector<Segment> segments_;
     std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
     std::vector<Bounds> bounds_;   // one per segment
-    // ProjectOnce's scratch, each segment's gap, sized when built: a projection allocates nothing.
+    // ProjectOnce's scratch, sized when built: a projection allocates nothing. Each segment's gap;
+    // each step's chord distance, kept for the segments whose projection stamp is the latest.
     mutable std::vector<double> gaps_;
+    mutable std::vector<double> chords_;
+    mutable std::vector<std::uint64_t> chordsStamp_;
+    mutable std::uint64_t projections_ = 0;
     // The latest projections, the oldest overwritten first: a rider paints from where its previous
     // stroke ended, so half the points asked for were asked for a frame before.
     struct Recent {
