@@ -72,7 +72,10 @@ void SplineCurve::Rebuild() {
     segments_.clear();
     samples_.clear();
     bounds_.clear();
+    groupBounds_.clear();
     gaps_.clear();
+    groupGaps_.clear();
+    groupGapsStamp_.clear();
     chords_.clear();
     chordsStamp_.clear();
     recentCount_ = 0;
@@ -167,25 +170,20 @@ void SplineCurve::Rebuild() {
         s.forward = first;
     }
 
+    const std::size_t groups = segments_.size() * kGroupsPerSegment;
     bounds_.resize(segments_.size());
+    groupBounds_.resize(groups);
     gaps_.assign(segments_.size(), 0.0);
+    groupGaps_.assign(groups, 0.0);
+    groupGapsStamp_.assign(segments_.size(), 0);
     chords_.assign(static_cast<std::size_t>(steps), 0.0);
-    chordsStamp_.assign(segments_.size(), 0);
+    chordsStamp_.assign(groups, 0);
     projections_ = 0;
     for (int s = 0; s < SegmentCount(); ++s) {
-        Bounds& b = bounds_[static_cast<std::size_t>(s)];
-        const auto first = samples_.begin() + s * kSamplesPerSegment;
-        const auto last = first + kSamplesPerSegment + 1;  // the next segment's first sample ends the last chord
-        DVec3 lo = first->position, hi = first->position;
-        for (auto it = first; it != last; ++it) {
-            lo = glm::min(lo, it->position);
-            hi = glm::max(hi, it->position);
-        }
-        b.centre = 0.5 * (lo + hi);
-        for (auto it = first; it != last; ++it) {
-            b.radius = std::max(b.radius, glm::length(it->position - b.centre));
-            if (it + 1 != last) b.slack = std::max(b.slack, it->slack);
-        }
+        bounds_[static_cast<std::size_t>(s)] = BoundsOf(s * kSamplesPerSegment, kSamplesPerSegment);
+        for (int g = 0; g < kGroupsPerSegment; ++g)
+            groupBounds_[static_cast<std::size_t>(s * kGroupsPerSegment + g)] =
+                BoundsOf(s * kSamplesPerSegment + g * kStepsPerGroup, kStepsPerGroup);
     }
 
     totalLength_ = samples_.back().distance;
@@ -264,32 +262,51 @@ float SplineCurve::Project(Vec3 point) const {
 
 float SplineCurve::ProjectOnce(Vec3 point) const {
     // Coarse pass over the chords of the table. The curve lies within `slack` of each chord, so
-    // only steps whose chord could beat the best bound need the exact search. A segment whose
-    // sphere lies beyond the bound (by more than rounding) holds no chord that could lower the
-    // bound or need the search, so it is skipped whole: the same steps are searched as in a pass
-    // over every chord, for a fraction of the work. The nearest segment goes first, which makes
-    // the bound tight from the start.
+    // only steps whose chord could beat the best bound need the exact search. A segment, or a
+    // group of steps in one, whose sphere lies beyond the bound (by more than rounding) holds no
+    // chord that could lower the bound or need the search, so it is skipped whole: the same steps
+    // are searched as in a pass over every chord, for a fraction of the work. The nearest segment
+    // and group go first, which makes the bound tight from the start.
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
-    // Each segment's gap once, as both passes look at every segment's; and the chord distances the
-    // first pass works out, as the second looks at most of them again.
+    // Each segment's gap once, as both passes look at every segment's; and the group gaps and
+    // chord distances the first pass works out, as the second looks at most of them again.
     std::vector<double>& gaps = gaps_;
-    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = SegmentGap(q, s);
+    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = Gap(q, bounds_[static_cast<std::size_t>(s)]);
     auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
     int nearest = 0;
     for (int s = 1; s < SegmentCount(); ++s)
         if (gap(s) < gap(nearest)) nearest = s;
-    // The chord distances of the first pass are kept for the second, marked by this stamp.
     const std::uint64_t stamp = ++projections_;
+    // The gaps of a segment's groups, worked out once per projection.
+    auto groupGapsOf = [&](int s) {
+        double* out = groupGaps_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
+        if (groupGapsStamp_[static_cast<std::size_t>(s)] != stamp) {
+            groupGapsStamp_[static_cast<std::size_t>(s)] = stamp;
+            const Bounds* b = groupBounds_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
+            for (int g = 0; g < kGroupsPerSegment; ++g) out[g] = Gap(q, b[g]);
+        }
+        return out;
+    };
+
     double bound = std::numeric_limits<double>::infinity();
     for (int k = 0; k < SegmentCount(); ++k) {
         const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
         if (k > 0 && gap(s) > bound + kRounding) continue;
-        chordsStamp_[static_cast<std::size_t>(s)] = stamp;
-        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            const double chord = ChordDistance(q, j);
-            chords_[static_cast<std::size_t>(j)] = chord;
-            bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+        const double* groupGaps = groupGapsOf(s);
+        int nearestGroup = 0;
+        for (int g = 1; g < kGroupsPerSegment; ++g)
+            if (groupGaps[g] < groupGaps[nearestGroup]) nearestGroup = g;
+        for (int m = 0; m < kGroupsPerSegment; ++m) {
+            const int g = m == 0 ? nearestGroup : (m <= nearestGroup ? m - 1 : m);
+            if ((k > 0 || m > 0) && groupGaps[g] > bound + kRounding) continue;
+            const int group = s * kGroupsPerSegment + g;
+            chordsStamp_[static_cast<std::size_t>(group)] = stamp;
+            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+                const double chord = ChordDistance(q, j);
+                chords_[static_cast<std::size_t>(j)] = chord;
+                bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+            }
         }
     }
 
@@ -298,16 +315,21 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     double bestU = 0.0;
     for (int s = 0; s < SegmentCount(); ++s) {
         if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
-        const bool kept = chordsStamp_[static_cast<std::size_t>(s)] == stamp;
-        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
-            if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
-            double distanceSq = 0.0;
-            const double u = NearestOnStep(point, j, distanceSq);
-            if (distanceSq < bestDistanceSq) {
-                bestDistanceSq = distanceSq;
-                bestSegment = s;
-                bestU = u;
+        const double* groupGaps = groupGapsOf(s);
+        for (int g = 0; g < kGroupsPerSegment; ++g) {
+            const int group = s * kGroupsPerSegment + g;
+            if (groupGaps[g] - groupBounds_[static_cast<std::size_t>(group)].slack > bound + kRounding) continue;
+            const bool kept = chordsStamp_[static_cast<std::size_t>(group)] == stamp;
+            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+                const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
+                if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
+                double distanceSq = 0.0;
+                const double u = NearestOnStep(point, j, distanceSq);
+                if (distanceSq < bestDistanceSq) {
+                    bestDistanceSq = distanceSq;
+                    bestSegment = s;
+                    bestU = u;
+                }
             }
         }
     }
@@ -319,9 +341,24 @@ double SplineCurve::ChordDistance(DVec3 point, int step) const {
     return std::sqrt(DistanceToChordSq(point, from.position, from.chord, from.chordLengthSq));
 }
 
-double SplineCurve::SegmentGap(DVec3 point, int segment) const {
-    const Bounds& b = bounds_[static_cast<std::size_t>(segment)];
-    return glm::length(point - b.centre) - b.radius;
+double SplineCurve::Gap(DVec3 point, const Bounds& b) { return glm::length(point - b.centre) - b.radius; }
+
+SplineCurve::Bounds SplineCurve::BoundsOf(int first, int count) const {
+    // The sample after the last step ends its chord.
+    const auto begin = samples_.begin() + first;
+    const auto end = begin + count + 1;
+    Bounds b;
+    DVec3 lo = begin->position, hi = begin->position;
+    for (auto it = begin; it != end; ++it) {
+        lo = glm::min(lo, it->position);
+        hi = glm::max(hi, it->position);
+    }
+    b.centre = 0.5 * (lo + hi);
+    for (auto it = begin; it != end; ++it) {
+        b.radius = std::max(b.radius, glm::length(it->position - b.centre));
+        if (it + 1 != end) b.slack = std::max(b.slack, it->slack);
+    }
+    return b;
 }
 
 float SplineCurve::PercentAtPoint(int index) const {
