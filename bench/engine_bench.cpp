@@ -1,12 +1,16 @@
-// Costs of the engine's per-frame machinery: routine resumes, tween steps, event deliveries and
-// idle components. Each benchmark also counts heap allocations in its timed loop: steady-state
+// Costs of the engine's per-frame machinery: routine resumes, tween steps, event deliveries,
+// idle components and spline projections. Each benchmark also counts heap allocations in its timed loop: steady-state
 // frames must make none.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Event.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Engine.h"
+#include "engine/spline/SplineCurve.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/Tweens.h"
 
@@ -87,6 +91,29 @@ void BM_IdleFrame1000(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_IdleFrame1000);
+
+// One projection of a rider's paint point onto a track piece's rail: sixteen points about 4.5
+// units apart, bending and descending, the point half a unit beside the rail and a frame's ride
+// further each time (a new point every call, as a rider's are).
+void BM_SplineProject(benchmark::State& state) {
+    std::vector<SplinePoint> points;
+    for (int i = 0; i < 16; ++i) {
+        const float x = 4.5f * static_cast<float>(i);
+        points.push_back({Vec3(x, -0.3f * x, 3.0f * std::sin(0.08f * x))});
+    }
+    SplineCurve rail;
+    rail.SetPoints(points);
+    float percent = 0.0f;
+    const auto before = AllocationCounter::Count();
+    for (auto _ : state) {
+        percent += 0.4f / rail.Length();
+        if (percent > 1.0f) percent -= 1.0f;
+        const SplineSample s = rail.Evaluate(percent);
+        benchmark::DoNotOptimize(rail.Project(s.position + 0.5f * s.right));
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_SplineProject);
 
 }  // namespace
 

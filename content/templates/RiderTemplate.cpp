@@ -1,6 +1,7 @@
 #include "content/templates/RiderTemplate.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "content/meshes/Primitives.h"
@@ -75,17 +76,47 @@ ParticleSystem& AddEffect(SceneObject& o, const ParticleSettings& settings) {
 Quat AboutZ(float degrees) { return glm::angleAxis(degrees * Math::Deg2Rad, Vec3(0, 0, 1)); }
 Quat AboutX(float degrees) { return glm::angleAxis(degrees * Math::Deg2Rad, Vec3(1, 0, 0)); }
 
-// Eases a value toward its goal at a rate that does not depend on the frame time.
-float Approach(float current, float goal, float rate, float dt) {
-    return current + (goal - current) * (1.0f - std::exp(-rate * dt));
-}
+// Eases a value toward its goal at a rate that does not depend on the frame time: `factor` is
+// 1 − e^(−rate·dt).
+float Approach(float current, float goal, float factor) { return current + (goal - current) * factor; }
 
 // The pose of the model from the animator's parameters. The pelvis itself is left to the rider
 // (its landing settles it back), so the pose works on the torso, arms and umbrella mount.
+// A turn about one axis, worked out again only when its angle changes: the arms hold still
+// most of the race, and every rider's turns would otherwise cost their sines every frame.
+struct KeptTurn {
+    float degrees = std::numeric_limits<float>::quiet_NaN();
+    Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+
+    Quat About(float newDegrees, Quat (*make)(float)) {
+        if (!(newDegrees == degrees) || std::signbit(newDegrees) != std::signbit(degrees)) {
+            degrees = newDegrees;
+            turn = make(newDegrees);
+        }
+        return turn;
+    }
+};
+
+// The easing factor of Approach for one rate, kept while the frame time stays the same.
+struct KeptRate {
+    float dt = std::numeric_limits<float>::quiet_NaN();
+    float factor = 0.0f;
+
+    float For(float rate, float newDt) {
+        if (!(newDt == dt)) {
+            dt = newDt;
+            factor = 1.0f - std::exp(-rate * newDt);
+        }
+        return factor;
+    }
+};
+
 struct PoseState {
     Ref<SceneObject> torso, armLeft, armRight, umbrellaMount;
     float crouch = 0.0f;
     float arms = 1.0f;  // 1 = raised
+    KeptRate crouchRate, armsRate;
+    KeptTurn lean, leftArm, rightArm;
 };
 
 void Pose(PoseState& s, const Animator& animator, float dt) {
@@ -95,18 +126,18 @@ void Pose(PoseState& s, const Animator& animator, float dt) {
     float crouchGoal = 0.3f + 0.7f * speedT;
     if (!animator.GetBool("Grounded")) crouchGoal = 1.0f;
     if (celebrating) crouchGoal = 0.0f;
-    s.crouch = Approach(s.crouch, crouchGoal, 8.0f, dt);
-    s.arms = Approach(s.arms, animator.GetBool("UmbrellaUp") || celebrating ? 1.0f : 0.0f, 12.0f, dt);
+    s.crouch = Approach(s.crouch, crouchGoal, s.crouchRate.For(8.0f, dt));
+    s.arms = Approach(s.arms, animator.GetBool("UmbrellaUp") || celebrating ? 1.0f : 0.0f, s.armsRate.For(12.0f, dt));
 
     // Leaning into the ride: lower and tipped toward +x, down the track.
     Transform& torso = s.torso->transform();
     torso.SetLocalPosition(Vec3(0.0f, 0.42f - 0.12f * s.crouch, 0.0f));
-    torso.SetLocalRotation(AboutZ(-25.0f * s.crouch));
+    torso.SetLocalRotation(s.lean.About(-25.0f * s.crouch, AboutZ));
 
     float lift = 160.0f * s.arms;
     if (celebrating) lift += 20.0f * std::sin(animator.stateTime() * 12.0f);
-    s.armLeft->transform().SetLocalRotation(AboutX(lift));
-    s.armRight->transform().SetLocalRotation(AboutX(-lift));
+    s.armLeft->transform().SetLocalRotation(s.leftArm.About(lift, AboutX));
+    s.armRight->transform().SetLocalRotation(s.rightArm.About(-lift, AboutX));
     s.umbrellaMount->transform().SetLocalPosition(Vec3(0.0f, 0.75f + 0.35f * s.arms - 0.12f * s.crouch, 0.0f));
 }
 

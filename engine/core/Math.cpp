@@ -2,10 +2,16 @@
 
 namespace Math {
 
+Quat AngleAxis(float radians, Vec3 axis) {
+    if (radians != 0.0f) return glm::angleAxis(radians, axis);
+    return Quat(1.0f, axis * (radians * 0.5f));
+}
+
+// Most turns are about one axis (spinning decorations): the other two cost no trigonometry.
 Quat EulerToQuat(Vec3 degrees) {
-    const Quat qx = glm::angleAxis(degrees.x * Deg2Rad, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(degrees.y * Deg2Rad, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(degrees.z * Deg2Rad, Vec3(0, 0, 1));
+    const Quat qx = AngleAxis(degrees.x * Deg2Rad, Vec3(1, 0, 0));
+    const Quat qy = AngleAxis(degrees.y * Deg2Rad, Vec3(0, 1, 0));
+    const Quat qz = AngleAxis(degrees.z * Deg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 

@@ -52,6 +52,9 @@ inline Vec3 SafeNormalize(Vec3 v) {
 
 // Euler angles in degrees, applied z first, then x, then y.
 Quat EulerToQuat(Vec3 degrees);
+// glm::angleAxis, without the sine and cosine for an angle of zero: the sine of a zero half
+// angle is that zero itself and its cosine 1, so the result is the same to the bit.
+Quat AngleAxis(float radians, Vec3 axis);
 // Inverse of EulerToQuat, each angle in [0, 360).
 Vec3 QuatToEuler(Quat q);
 // Rotation whose +z is `forward` and whose +y is as close to `up` as the forward allows.

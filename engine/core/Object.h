@@ -29,10 +29,11 @@ struct Slots {
 extern Slots slots;
 }  // namespace ObjectRegistry
 
+// A slot's generation moves on as its object goes, so a matching generation alone says the object
+// is alive: one read, not two from arrays far apart.
 inline bool ObjectId::IsAlive(ObjectId id) {
     const ObjectRegistry::Slots& r = ObjectRegistry::slots;
-    return id.slot != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation &&
-           r.objects[id.slot] != nullptr;
+    return id.slot != 0 && id.slot < r.generations.size() && r.generations[id.slot] == id.generation;
 }
 
 class Object {

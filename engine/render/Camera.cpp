@@ -62,14 +62,26 @@ Mat4 Camera::cameraToWorldMatrix() const {
 
 Mat4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-    const Vec4 view = worldToCameraMatrix() * Vec4(world, 1.0f);
-    const Vec4 clip = ProjectionMatrix() * view;
+CameraView Camera::View() const {
+    const Vec2 size = PixelSize();
+    return {worldToCameraMatrix(), ProjectionMatrix(AspectFor(size)), size};
+}
+
+Vec3 CameraView::WorldToViewportPoint(Vec3 world) const {
+    const Vec4 view = worldToCamera * Vec4(world, 1.0f);
+    const Vec4 clip = projection * view;
     const float w = NonZero(clip.w);
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 CameraView::WorldToScreenPoint(Vec3 world) const {
+    const Vec3 viewport = WorldToViewportPoint(world);
+    return {viewport.x * pixelSize.x, viewport.y * pixelSize.y, viewport.z};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const { return View().WorldToViewportPoint(world); }
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return View().WorldToScreenPoint(world); }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
     const Vec2 size = PixelSize();

@@ -12,6 +12,18 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
 
+// A camera's matrices and screen size at one moment: what WorldToScreenPoint works from, built
+// once so a frame that places many points on the screen does not invert the camera's matrix and
+// rebuild its projection for each.
+struct CameraView {
+    Mat4 worldToCamera{1.0f};
+    Mat4 projection{1.0f};
+    Vec2 pixelSize{1.0f};
+
+    Vec3 WorldToViewportPoint(Vec3 world) const;
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+};
+
 enum class CameraClearFlags {
     Skybox,      // the scene's sky gradient (RenderSettings); backgroundColor without settings
     SolidColor,  // backgroundColor
@@ -70,6 +82,9 @@ public:
     // World → camera space (rotation and position only; the object's scale is ignored).
     Mat4 worldToCameraMatrix() const;
     Mat4 cameraToWorldMatrix() const;
+
+    // The matrices and screen size as they are now; valid until the camera moves or changes.
+    CameraView View() const;
 
     // x, y in viewport/screen units; z the distance along the camera's forward (negative behind).
     Vec3 WorldToViewportPoint(Vec3 world) const;

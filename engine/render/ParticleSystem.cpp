@@ -74,10 +74,17 @@ float ParticleSystem::NextUnit() {
     return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
+float ParticleSystem::CosSpread() {
+    if (!(settings.spreadAngle == spreadSeen_)) {
+        spreadSeen_ = settings.spreadAngle;
+        cosSpread_ = std::cos(Math::Clamp(settings.spreadAngle, 0.0f, 180.0f) * Math::Deg2Rad);
+    }
+    return cosSpread_;
+}
+
 void ParticleSystem::SpawnOne() {
     // A direction inside the cone about the object's +y, uniform over the cone's cap.
-    const float spread = Math::Clamp(settings.spreadAngle, 0.0f, 180.0f) * Math::Deg2Rad;
-    const float cosMax = std::cos(spread);
+    const float cosMax = CosSpread();
     const float cosTheta = 1.0f - NextUnit() * (1.0f - cosMax);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
     const float phi = NextUnit() * 2.0f * Math::Pi;

@@ -8,6 +8,7 @@
 // Play and Stop act on the effects below this one too, as one compound effect. Stop ends the
 // emission at once; particles already out live their lifetime.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     void EnsurePool();
     void SpawnOne();
     float NextUnit();  // uniform in [0, 1)
+    // The cosine of the cone's half angle, worked out again only when the spread changes.
+    float CosSpread();
     // The effects under this object (itself included), active or not, gathered into a list kept
     // between calls: a rider's umbrella starts and stops its effect all race long.
     const std::vector<ParticleSystem*>& Family();
@@ -88,4 +91,6 @@ private:
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;
     std::uint32_t rng_ = 1;
+    float spreadSeen_ = std::numeric_limits<float>::quiet_NaN();
+    float cosSpread_ = 1.0f;
 };

@@ -26,6 +26,7 @@ Engine::Engine()
     destroyScratch_.reserve(64);
     objects_.reserve(1024);
     for (auto& list : phaseLists_) list.reserve(4096);
+    for (auto& started : phaseStarted_) started.reserve(4096);
     pendingStart_.reserve(256);
     destroys_.reserve(64);
     invocations_.reserve(64);
@@ -121,7 +122,9 @@ template <class Call>
 void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
     // By index: a phase may create components (they wait for the next pass) or destroy them.
     std::vector<Component*>& list = phaseLists_[phase];
+    const std::vector<std::uint8_t>& started = phaseStarted_[phase];
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        if (!started[i]) continue;  // nothing to call yet, and nothing has marked it idle
         Component* c = list[i];
         if (!c) continue;
         if (c->idlePhases_ & idleBit) {
@@ -146,6 +149,10 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        for (int phase = 0; phase < 3; ++phase) {
+            const std::size_t at = c->phaseIndex_[phase];
+            if (at < phaseLists_[phase].size() && phaseLists_[phase][at] == c) phaseStarted_[phase][at] = 1;
+        }
         c->Start();
     }
     pendingStart_.resize(keep);
@@ -169,6 +176,7 @@ void Engine::RegisterComponent(Component& c) {
     for (int phase = 0; phase < 3; ++phase) {
         c.phaseIndex_[phase] = phaseLists_[phase].size();
         phaseLists_[phase].push_back(&c);
+        phaseStarted_[phase].push_back(c.started_ ? 1 : 0);
     }
     if (InConstruction()) {
         pendingAwake_.push_back({&c, c.Id()});
@@ -344,13 +352,17 @@ void Engine::Compact() {
 
     for (int phase = 0; phase < 3; ++phase) {
         std::vector<Component*>& list = phaseLists_[phase];
+        std::vector<std::uint8_t>& started = phaseStarted_[phase];
         keep = 0;
-        for (Component* c : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
             if (!c) continue;
             c->phaseIndex_[phase] = keep;
+            started[keep] = started[i];
             list[keep++] = c;
         }
         list.resize(keep);
+        started.resize(keep);
     }
     needsCompact_ = false;
 }

@@ -139,6 +139,9 @@ private:
     // Components that may do something in Update, FixedUpdate and LateUpdate, in creation order.
     static constexpr int kUpdateList = 0, kFixedList = 1, kLateList = 2;
     std::vector<Component*> phaseLists_[3];
+    // Beside each list, whether its component has started: most of a scene's components sit
+    // unstarted on inactive screens, and a phase passes them without reading the component.
+    std::vector<std::uint8_t> phaseStarted_[3];
     std::vector<std::pair<Component*, ObjectId>> pendingAwake_;
     std::vector<std::pair<Component*, ObjectId>> pendingStart_;
     std::vector<PendingDestroy> destroys_;

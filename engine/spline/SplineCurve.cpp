@@ -29,12 +29,16 @@ double ClampPercent(float percent) {
     return percent;
 }
 
-double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 b) {
-    const DVec3 ab = b - a;
-    const double lenSq = glm::dot(ab, ab);
+// The chord from a to a + ab, whose squared length is lenSq.
+double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 ab, double lenSq) {
     const double t = lenSq > 0.0 ? std::clamp(glm::dot(p - a, ab) / lenSq, 0.0, 1.0) : 0.0;
     const DVec3 d = p - (a + ab * t);
     return glm::dot(d, d);
+}
+
+double DistanceToChordSq(DVec3 p, DVec3 a, DVec3 b) {
+    const DVec3 ab = b - a;
+    return DistanceToChordSq(p, a, ab, glm::dot(ab, ab));
 }
 
 Vec3 UnitUp(Vec3 up) {
@@ -68,7 +72,12 @@ void SplineCurve::Rebuild() {
     segments_.clear();
     samples_.clear();
     bounds_.clear();
+    groupBounds_.clear();
     gaps_.clear();
+    groupGaps_.clear();
+    groupGapsStamp_.clear();
+    chords_.clear();
+    chordsStamp_.clear();
     recentCount_ = 0;
     recentNext_ = 0;
     totalLength_ = 0.0;
@@ -107,6 +116,8 @@ void SplineCurve::Rebuild() {
         seg.a = 2.0 * p1 - 2.0 * p2 + m1 + m2;
         seg.b = -3.0 * p1 + 3.0 * p2 - 2.0 * m1 - m2;
         seg.c = m1;
+        seg.a3 = 3.0 * seg.a;
+        seg.b2 = 2.0 * seg.b;
     }
 
     const int steps = static_cast<int>(segments_.size()) * kSamplesPerSegment;
@@ -133,6 +144,8 @@ void SplineCurve::Rebuild() {
                 stray = std::max(stray, DistanceToChordSq(p, prev.position, sample.position));
             }
             prev.slack = 1.5 * std::sqrt(stray) + 1e-9;
+            prev.chord = sample.position - prev.position;
+            prev.chordLengthSq = glm::dot(prev.chord, prev.chord);
         }
     }
 
@@ -157,22 +170,20 @@ void SplineCurve::Rebuild() {
         s.forward = first;
     }
 
+    const std::size_t groups = segments_.size() * kGroupsPerSegment;
     bounds_.resize(segments_.size());
+    groupBounds_.resize(groups);
     gaps_.assign(segments_.size(), 0.0);
+    groupGaps_.assign(groups, 0.0);
+    groupGapsStamp_.assign(segments_.size(), 0);
+    chords_.assign(static_cast<std::size_t>(steps), 0.0);
+    chordsStamp_.assign(groups, 0);
+    projections_ = 0;
     for (int s = 0; s < SegmentCount(); ++s) {
-        Bounds& b = bounds_[static_cast<std::size_t>(s)];
-        const auto first = samples_.begin() + s * kSamplesPerSegment;
-        const auto last = first + kSamplesPerSegment + 1;  // the next segment's first sample ends the last chord
-        DVec3 lo = first->position, hi = first->position;
-        for (auto it = first; it != last; ++it) {
-            lo = glm::min(lo, it->position);
-            hi = glm::max(hi, it->position);
-        }
-        b.centre = 0.5 * (lo + hi);
-        for (auto it = first; it != last; ++it) {
-            b.radius = std::max(b.radius, glm::length(it->position - b.centre));
-            if (it + 1 != last) b.slack = std::max(b.slack, it->slack);
-        }
+        bounds_[static_cast<std::size_t>(s)] = BoundsOf(s * kSamplesPerSegment, kSamplesPerSegment);
+        for (int g = 0; g < kGroupsPerSegment; ++g)
+            groupBounds_[static_cast<std::size_t>(s * kGroupsPerSegment + g)] =
+                BoundsOf(s * kSamplesPerSegment + g * kStepsPerGroup, kStepsPerGroup);
     }
 
     totalLength_ = samples_.back().distance;
@@ -251,30 +262,51 @@ float SplineCurve::Project(Vec3 point) const {
 
 float SplineCurve::ProjectOnce(Vec3 point) const {
     // Coarse pass over the chords of the table. The curve lies within `slack` of each chord, so
-    // only steps whose chord could beat the best bound need the exact search. A segment whose
-    // sphere lies beyond the bound (by more than rounding) holds no chord that could lower the
-    // bound or need the search, so it is skipped whole: the same steps are searched as in a pass
-    // over every chord, for a fraction of the work. The nearest segment goes first, which makes
-    // the bound tight from the start.
+    // only steps whose chord could beat the best bound need the exact search. A segment, or a
+    // group of steps in one, whose sphere lies beyond the bound (by more than rounding) holds no
+    // chord that could lower the bound or need the search, so it is skipped whole: the same steps
+    // are searched as in a pass over every chord, for a fraction of the work. The nearest segment
+    // and group go first, which makes the bound tight from the start.
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
-    // Each segment's gap once, as both passes look at every segment's; and the nearest segment's
-    // chord distances once, as both passes look at all of them.
+    // Each segment's gap once, as both passes look at every segment's; and the group gaps and
+    // chord distances the first pass works out, as the second looks at most of them again.
     std::vector<double>& gaps = gaps_;
-    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = SegmentGap(q, s);
+    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = Gap(q, bounds_[static_cast<std::size_t>(s)]);
     auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
-    std::array<double, kSamplesPerSegment> nearestChords{};
     int nearest = 0;
     for (int s = 1; s < SegmentCount(); ++s)
         if (gap(s) < gap(nearest)) nearest = s;
+    const std::uint64_t stamp = ++projections_;
+    // The gaps of a segment's groups, worked out once per projection.
+    auto groupGapsOf = [&](int s) {
+        double* out = groupGaps_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
+        if (groupGapsStamp_[static_cast<std::size_t>(s)] != stamp) {
+            groupGapsStamp_[static_cast<std::size_t>(s)] = stamp;
+            const Bounds* b = groupBounds_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
+            for (int g = 0; g < kGroupsPerSegment; ++g) out[g] = Gap(q, b[g]);
+        }
+        return out;
+    };
+
     double bound = std::numeric_limits<double>::infinity();
     for (int k = 0; k < SegmentCount(); ++k) {
         const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
         if (k > 0 && gap(s) > bound + kRounding) continue;
-        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            const double chord = ChordDistance(q, j);
-            if (k == 0) nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)] = chord;
-            bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+        const double* groupGaps = groupGapsOf(s);
+        int nearestGroup = 0;
+        for (int g = 1; g < kGroupsPerSegment; ++g)
+            if (groupGaps[g] < groupGaps[nearestGroup]) nearestGroup = g;
+        for (int m = 0; m < kGroupsPerSegment; ++m) {
+            const int g = m == 0 ? nearestGroup : (m <= nearestGroup ? m - 1 : m);
+            if ((k > 0 || m > 0) && groupGaps[g] > bound + kRounding) continue;
+            const int group = s * kGroupsPerSegment + g;
+            chordsStamp_[static_cast<std::size_t>(group)] = stamp;
+            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+                const double chord = ChordDistance(q, j);
+                chords_[static_cast<std::size_t>(j)] = chord;
+                bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+            }
         }
     }
 
@@ -283,16 +315,21 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
     double bestU = 0.0;
     for (int s = 0; s < SegmentCount(); ++s) {
         if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
-        for (int j = s * kSamplesPerSegment; j < (s + 1) * kSamplesPerSegment; ++j) {
-            const double chord = s == nearest ? nearestChords[static_cast<std::size_t>(j - s * kSamplesPerSegment)]
-                                              : ChordDistance(q, j);
-            if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
-            double distanceSq = 0.0;
-            const double u = NearestOnStep(point, j, distanceSq);
-            if (distanceSq < bestDistanceSq) {
-                bestDistanceSq = distanceSq;
-                bestSegment = s;
-                bestU = u;
+        const double* groupGaps = groupGapsOf(s);
+        for (int g = 0; g < kGroupsPerSegment; ++g) {
+            const int group = s * kGroupsPerSegment + g;
+            if (groupGaps[g] - groupBounds_[static_cast<std::size_t>(group)].slack > bound + kRounding) continue;
+            const bool kept = chordsStamp_[static_cast<std::size_t>(group)] == stamp;
+            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+                const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
+                if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
+                double distanceSq = 0.0;
+                const double u = NearestOnStep(point, j, distanceSq);
+                if (distanceSq < bestDistanceSq) {
+                    bestDistanceSq = distanceSq;
+                    bestSegment = s;
+                    bestU = u;
+                }
             }
         }
     }
@@ -300,13 +337,28 @@ float SplineCurve::ProjectOnce(Vec3 point) const {
 }
 
 double SplineCurve::ChordDistance(DVec3 point, int step) const {
-    const std::size_t j = static_cast<std::size_t>(step);
-    return std::sqrt(DistanceToChordSq(point, samples_[j].position, samples_[j + 1].position));
+    const Sample& from = samples_[static_cast<std::size_t>(step)];
+    return std::sqrt(DistanceToChordSq(point, from.position, from.chord, from.chordLengthSq));
 }
 
-double SplineCurve::SegmentGap(DVec3 point, int segment) const {
-    const Bounds& b = bounds_[static_cast<std::size_t>(segment)];
-    return glm::length(point - b.centre) - b.radius;
+double SplineCurve::Gap(DVec3 point, const Bounds& b) { return glm::length(point - b.centre) - b.radius; }
+
+SplineCurve::Bounds SplineCurve::BoundsOf(int first, int count) const {
+    // The sample after the last step ends its chord.
+    const auto begin = samples_.begin() + first;
+    const auto end = begin + count + 1;
+    Bounds b;
+    DVec3 lo = begin->position, hi = begin->position;
+    for (auto it = begin; it != end; ++it) {
+        lo = glm::min(lo, it->position);
+        hi = glm::max(hi, it->position);
+    }
+    b.centre = 0.5 * (lo + hi);
+    for (auto it = begin; it != end; ++it) {
+        b.radius = std::max(b.radius, glm::length(it->position - b.centre));
+        if (it + 1 != end) b.slack = std::max(b.slack, it->slack);
+    }
+    return b;
 }
 
 float SplineCurve::PercentAtPoint(int index) const {
@@ -337,7 +389,7 @@ SplineCurve::DVec3 SplineCurve::PositionAt(int segment, double u) const {
 
 SplineCurve::DVec3 SplineCurve::TangentAt(int segment, double u) const {
     const Segment& s = segments_[static_cast<std::size_t>(segment)];
-    return (3.0 * s.a * u + 2.0 * s.b) * u + s.c;
+    return (s.a3 * u + s.b2) * u + s.c;
 }
 
 double SplineCurve::ArcLength(int segment, double u0, double u1) const {
@@ -372,10 +424,17 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) cons
     const double g1 = slope(u1);
     double u;
     if (g0 < 0.0 && g1 > 0.0) {
+        // Every midpoint lies strictly inside the segment, where the position is the plain
+        // polynomial: the same numbers as PositionAt, without its end cases.
+        const Segment& s = segments_[static_cast<std::size_t>(segment)];
+        auto inner = [&s, &q](double m) {
+            const DVec3 p = ((s.a * m + s.b) * m + s.c) * m + s.d;
+            return glm::dot(p - q, (s.a3 * m + s.b2) * m + s.c);
+        };
         double lo = u0, hi = u1;
         for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
             const double mid = 0.5 * (lo + hi);
-            (slope(mid) < 0.0 ? lo : hi) = mid;
+            (inner(mid) < 0.0 ? lo : hi) = mid;
         }
         u = 0.5 * (lo + hi);
     } else if (g0 >= 0.0 && g1 > 0.0) {

@@ -4,6 +4,7 @@
 // the last. Percents are fractions of arc length, so equal steps in percent are equal distances.
 // Points are in whatever space the caller gives them; nothing here knows about transforms.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -54,6 +55,7 @@ private:
     // in double so long tracks far from the origin keep their precision.
     struct Segment {
         DVec3 a{0.0}, b{0.0}, c{0.0}, d{0.0};
+        DVec3 a3{0.0}, b2{0.0};  // 3a and 2b, the tangent's coefficients
         DVec3 end{0.0};  // the next control point, returned as is at u = 1
         Vec3 up0{0.0f, 1.0f, 0.0f}, up1{0.0f, 1.0f, 0.0f};
     };
@@ -64,15 +66,22 @@ private:
         Vec3 forward{1.0f, 0.0f, 0.0f};  // stand-in where the curve's own tangent vanishes
         double distance = 0.0;           // arc length from the start
         double slack = 0.0;              // how far the curve strays from the chord to the next
+        DVec3 chord{0.0};                // to the next sample's position
+        double chordLengthSq = 0.0;
     };
     static constexpr int kSamplesPerSegment = 32;
-    // A sphere around one segment's sample positions (so around all its chords), with the
-    // largest slack among them: Project skips a segment whose chords cannot matter.
+    // Steps are grouped in fours within a segment, so a projection skips most of a segment too.
+    static constexpr int kStepsPerGroup = 4;
+    static constexpr int kGroupsPerSegment = kSamplesPerSegment / kStepsPerGroup;
+    // A sphere around a run of sample positions (so around all their chords), with the largest
+    // slack among them: Project skips a segment or a group whose chords cannot matter.
     struct Bounds {
         DVec3 centre{0.0};
         double radius = 0.0;
         double slack = 0.0;
     };
+    // The bounds of the steps [first, first + count).
+    Bounds BoundsOf(int first, int count) const;
 
     int SegmentCount() const { return static_cast<int>(segments_.size()); }
     int ClampPointIndex(int index, const char* caller) const;
@@ -86,16 +95,24 @@ private:
     double NearestOnStep(Vec3 point, int step, double& distanceSq) const;
     // Distance from `point` to the chord of sample step `step`.
     double ChordDistance(DVec3 point, int step) const;
-    // A lower bound on the distance from `point` to any chord of `segment`.
-    double SegmentGap(DVec3 point, int segment) const;
+    // A lower bound on the distance from `point` to any chord within `b`.
+    static double Gap(DVec3 point, const Bounds& b);
     SplineSample MakeSample(int segment, double u, Vec3 fallbackForward, float percent) const;
 
     std::vector<SplinePoint> points_;
     std::vector<Segment> segments_;
     std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
-    std::vector<Bounds> bounds_;   // one per segment
-    // ProjectOnce's scratch, each segment's gap, sized when built: a projection allocates nothing.
+    std::vector<Bounds> bounds_;       // one per segment
+    std::vector<Bounds> groupBounds_;  // kGroupsPerSegment per segment
+    // ProjectOnce's scratch, sized when built: a projection allocates nothing. Each segment's gap;
+    // each group's gap, for the segments stamped with the projection's number; each step's
+    // chord distance, for the groups so stamped.
     mutable std::vector<double> gaps_;
+    mutable std::vector<double> groupGaps_;
+    mutable std::vector<std::uint64_t> groupGapsStamp_;
+    mutable std::vector<double> chords_;
+    mutable std::vector<std::uint64_t> chordsStamp_;
+    mutable std::uint64_t projections_ = 0;
     // The latest projections, the oldest overwritten first: a rider paints from where its previous
     // stroke ended, so half the points asked for were asked for a frame before.
     struct Recent {

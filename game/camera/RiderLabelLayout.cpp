@@ -89,10 +89,22 @@ std::size_t RiderLabelLayout::LabelsOf(const Avatar& rider) {
     return labels_.size() - 1;
 }
 
+RiderLabelLayout::Screen RiderLabelLayout::ScreenOf(const Camera& camera) {
+    Screen s;
+    s.view = camera.View();
+    s.nearClip = camera.nearClipPlane;
+    s.pixelsPerUnitAtOne = s.view.pixelSize.y / (2.0f * std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f));
+    return s;
+}
+
 Rect RiderLabelLayout::ScreenRect(const Camera& camera, Vec3 centre, float worldPerCanvasUnit, Rect box) {
-    const Vec3 screen = camera.WorldToScreenPoint(centre);
-    if (screen.z <= camera.nearClipPlane) return {};
-    const float pixelsPerWorldUnit = camera.PixelSize().y / (2.0f * std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f)) / screen.z;
+    return ScreenRect(ScreenOf(camera), centre, worldPerCanvasUnit, box);
+}
+
+Rect RiderLabelLayout::ScreenRect(const Screen& s, Vec3 centre, float worldPerCanvasUnit, Rect box) {
+    const Vec3 screen = s.view.WorldToScreenPoint(centre);
+    if (screen.z <= s.nearClip) return {};
+    const float pixelsPerWorldUnit = s.pixelsPerUnitAtOne / screen.z;
     const float k = worldPerCanvasUnit * pixelsPerWorldUnit;
     return {screen.x + box.x * k, screen.y + box.y * k, box.width * k, box.height * k};
 }
@@ -143,6 +155,7 @@ void RiderLabelLayout::LateUpdate() {
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     const Vec2 screen = camera.PixelSize();
+    const Screen view = ScreenOf(camera);
 
     // The riders of a level gone by make room (before any index into the list is taken).
     std::erase_if(labels_, [](const Labels& l) { return !l.rider; });
@@ -169,7 +182,7 @@ void RiderLabelLayout::LateUpdate() {
         const float f = std::clamp(e.depth / referenceDistance, scaleLimits.x, scaleLimits.y);
         at.SetLocalScale(Vec3(labelScale * f));
         // Its own scale leaves the canvas's position as it was.
-        const Rect rect = ScreenRect(camera, e.at, labelScale * f, ContentBox(labels));
+        const Rect rect = ScreenRect(view, e.at, labelScale * f, ContentBox(labels));
 
         float target = 1.0f;
         if (!e.rider->isPlayer) {
@@ -189,10 +202,11 @@ void RiderLabelLayout::LateUpdate() {
     }
     const Placed* player = placed_.empty() || !placed_.front().rider->isPlayer ? nullptr : &placed_.front();
     const float playerDepth = player && !entries.empty() ? entries.front().depth : -1e30f;
-    LayOutGroundLabels(camera, playerDepth, player ? &player->rect : nullptr);
+    LayOutGroundLabels(camera, view, playerDepth, player ? &player->rect : nullptr);
 }
 
-void RiderLabelLayout::LayOutGroundLabels(const Camera& camera, float playerDepth, const Rect* playerRect) {
+void RiderLabelLayout::LayOutGroundLabels(const Camera& camera, const Screen& view, float playerDepth,
+                                          const Rect* playerRect) {
     const Vec3 eye = camera.transform().position();
     const Vec3 forward = camera.transform().forward();
     for (const Ref<CanvasGroup>& group : groundLabels) {
@@ -204,7 +218,7 @@ void RiderLabelLayout::LayOutGroundLabels(const Camera& camera, float playerDept
             const RectTransform* rect = group->sceneObject().GetComponent<RectTransform>();
             const Vec2 size = rect ? rect->size() : Vec2(0.0f);
             const Rect box{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-            show = !Overlap(ScreenRect(camera, t.position(), std::abs(t.lossyScale().y), box), *playerRect, margin);
+            show = !Overlap(ScreenRect(view, t.position(), std::abs(t.lossyScale().y), box), *playerRect, margin);
         }
         group->SetAlpha(show ? std::min(1.0f, group->alpha() + showSpeed * Time::deltaTime()) : 0.0f);
     }

@@ -11,11 +11,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
 
 class Avatar;
-class Camera;
 class CanvasGroup;
 class Image;
 class LevelManager;
@@ -54,7 +54,15 @@ protected:
     void LateUpdate() override;
 
 private:
-    void LayOutGroundLabels(const Camera& camera, float playerDepth, const Rect* playerRect);
+    // The camera as the whole layout sees it, made once a frame.
+    struct Screen {
+        CameraView view;
+        float nearClip = 0.0f;
+        float pixelsPerUnitAtOne = 0.0f;  // pixels per world unit at depth 1
+    };
+    static Screen ScreenOf(const Camera& camera);
+    static Rect ScreenRect(const Screen& screen, Vec3 centre, float worldPerCanvasUnit, Rect box);
+    void LayOutGroundLabels(const Camera& camera, const Screen& screen, float playerDepth, const Rect* playerRect);
 
     struct Placed {
         const Avatar* rider;

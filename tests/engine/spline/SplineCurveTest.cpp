@@ -168,6 +168,43 @@ TEST(SplineCurve, ProjectRecoversThePercentOnLongAndFoldedCurves) {
     }
 }
 
+// Points anywhere around the curve, near it, between the legs of a fold and far off, project onto
+// a point no farther than the nearest of a dense walk along the curve: skipping the parts of the
+// curve that cannot be nearest never skips the part that is.
+TEST(SplineCurve, ProjectFindsTheNearestPointFromAnywhere) {
+    const struct { const char* name; std::vector<Vec3> points; } curves[] = {
+        {"long track", LongTrack()},
+        {"hairpin", {Vec3(0, 0, 0), Vec3(50, -4, 0), Vec3(60, -5, 3), Vec3(60, -6, 9),
+                     Vec3(50, -7, 12), Vec3(0, -11, 12)}},
+        {"short piece", {Vec3(0, 0, 0), Vec3(1.5f, -0.2f, 0.1f), Vec3(3, -0.5f, 0)}},
+    };
+    constexpr int kWalk = 20000;
+    constexpr int kGrid = 9;
+    for (const auto& c : curves) {
+        const SplineCurve curve = CurveThrough(c.points);
+        std::vector<Vec3> walk;
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (int i = 0; i <= kWalk; ++i) {
+            walk.push_back(curve.Evaluate(static_cast<float>(i) / kWalk).position);
+            lo = glm::min(lo, walk.back());
+            hi = glm::max(hi, walk.back());
+        }
+        const Vec3 margin = 0.2f * (hi - lo) + Vec3(2.0f);
+        lo -= margin;
+        hi += margin;
+        for (int ix = 0; ix < kGrid; ++ix)
+            for (int iy = 0; iy < kGrid; ++iy)
+                for (int iz = 0; iz < kGrid; ++iz) {
+                    const Vec3 f(ix, iy, iz);
+                    const Vec3 q = lo + (hi - lo) * (f + 0.37f) / static_cast<float>(kGrid);
+                    float nearest = std::numeric_limits<float>::max();
+                    for (Vec3 w : walk) nearest = std::min(nearest, glm::length(w - q));
+                    const float found = glm::length(curve.Evaluate(curve.Project(q)).position - q);
+                    EXPECT_LE(found, nearest + 1e-3f) << c.name << " from " << q.x << "," << q.y << "," << q.z;
+                }
+    }
+}
+
 TEST(SplineCurve, ProjectBeyondTheEndsGivesExactlyZeroAndOne) {
     const SplineCurve track = CurveThrough(LongTrack());
     const SplineSample start = track.Evaluate(0.0f);
