@@ -110,6 +110,16 @@ void BodyImpl::ApplyConstraints() {
     body->setAngularFactor(angular);
     body->setLinearVelocity(body->getLinearVelocity() * linear);
     body->setAngularVelocity(body->getAngularVelocity() * angular);
+    ApplyGyroscopic();
+}
+
+void BodyImpl::ApplyGyroscopic() {
+    // Bullet's gyroscopic term is a Newton solve per body per step; it is nothing for a body that
+    // cannot turn (a rider).
+    const bool turns = body->getAngularFactor() != btVector3(0, 0, 0);
+    const int flags = body->getFlags();
+    if (turns) body->setFlags(flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else body->setFlags(flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void BodyImpl::ApplyContinuous() {
