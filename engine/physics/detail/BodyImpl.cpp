@@ -115,10 +115,13 @@ void BodyImpl::ApplyConstraints() {
 
 void BodyImpl::ApplyGyroscopic() {
     // Bullet's gyroscopic term is a Newton solve per body per step; it is nothing for a body that
-    // cannot turn (a rider).
+    // cannot turn (a rider) and for one that turns alike about every axis (a ball, a crate),
+    // where only rounding was left of it.
     const bool turns = body->getAngularFactor() != btVector3(0, 0, 0);
+    const btVector3 inertia = body->getLocalInertia();
+    const bool alike = inertia.x() == inertia.y() && inertia.y() == inertia.z();
     const int flags = body->getFlags();
-    if (turns) body->setFlags(flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    if (turns && !alike) body->setFlags(flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     else body->setFlags(flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 

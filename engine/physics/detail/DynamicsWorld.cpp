@@ -10,7 +10,12 @@ bool Damped(const btRigidBody& body) { return body.getLinearDamping() != 0 || bo
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                              btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Riders slide on one or two contacts, which the solver settles in a pass or two; six passes
+    // still rest a stack of four crates within a few millimetres where Bullet's ten do within
+    // one, and the passes were most of the solver's cost.
+    getSolverInfo().m_numIterations = kSolverIterations;
+}
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

@@ -5,13 +5,15 @@
 // continuous detection (the world clamps fast motion itself), yet Bullet pays for both on every
 // body every step: two powers of one to the step's length, and a predicted pose only to find
 // nothing to sweep. Those are left out while no body asks for them; the arithmetic of the step is
-// the same either way.
+// the same either way. The solver makes fewer passes than Bullet's default.
 #include <btBulletDynamicsCommon.h>
 
 namespace PhysicsDetail {
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
+    static constexpr int kSolverIterations = 6;
+
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* config);
 
