@@ -110,6 +110,19 @@ void BodyImpl::ApplyConstraints() {
     body->setAngularFactor(angular);
     body->setLinearVelocity(body->getLinearVelocity() * linear);
     body->setAngularVelocity(body->getAngularVelocity() * angular);
+    ApplyGyroscopic();
+}
+
+void BodyImpl::ApplyGyroscopic() {
+    // Bullet's gyroscopic term is a Newton solve per body per step; it is nothing for a body that
+    // cannot turn (a rider) and for one that turns alike about every axis (a ball, a crate),
+    // where only rounding was left of it.
+    const bool turns = body->getAngularFactor() != btVector3(0, 0, 0);
+    const btVector3 inertia = body->getLocalInertia();
+    const bool alike = inertia.x() == inertia.y() && inertia.y() == inertia.z();
+    const int flags = body->getFlags();
+    if (turns && !alike) body->setFlags(flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else body->setFlags(flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void BodyImpl::ApplyContinuous() {

@@ -31,6 +31,7 @@ public:
     void ApplyMass();
     void ApplyGravity(const btVector3& worldGravity);
     void ApplyConstraints();
+    void ApplyGyroscopic();
     void ApplyContinuous();
     // Sleeping allowed or not, from the component's setting (kinematic bodies stay awake).
     void ApplySleep();

@@ -25,6 +25,7 @@
 #include "engine/physics/detail/Broadphase.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DebugDrawer.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/LayerFilter.h"
 #include "engine/physics/detail/MotionClamp.h"
 #include "engine/physics/detail/Queries.h"
@@ -108,7 +109,7 @@ private:
     btCollisionDispatcher dispatcher_;
     Broadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
+    DynamicsWorld world_;
     LayerFilter filter_;
     DebugDrawer drawer_;
     Queries queries_;

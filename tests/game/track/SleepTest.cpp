@@ -111,4 +111,26 @@ TEST_F(SleepTest, ARiderSleepsWhileItWaitsAtTheStartAndNeverInTheRace) {
     EXPECT_FALSE(rider.body->isSleeping()) << "racing, it is simulated every step";
 }
 
+TEST_F(SleepTest, AStackOfCratesRestsUprightAndSleeps) {
+    // Set down a little apart and a little askew, as a level's layout may stack them.
+    Floor();
+    constexpr int kCrates = 4;
+    std::vector<RigidBody*> crates;
+    for (int i = 0; i < kCrates; ++i) {
+        const float level = static_cast<float>(i);
+        crates.push_back(&Body(MakeBox(Vec3(0.01f * level, kBoxSize * (0.5f + level) + 0.02f * (level + 1.0f), 0.0f))));
+    }
+    ASSERT_TRUE(StepUntilAsleep(*crates.back(), 600)) << "the top crate comes to rest";
+    Step(60);
+    for (int i = 0; i < kCrates; ++i) {
+        SCOPED_TRACE(i);
+        const float level = static_cast<float>(i);
+        const Vec3 p = crates[static_cast<std::size_t>(i)]->position();
+        EXPECT_TRUE(crates[static_cast<std::size_t>(i)]->isSleeping());
+        EXPECT_NEAR(p.y, kBoxSize * (0.5f + level), 0.01f) << "no crate sinks into the one below";
+        EXPECT_NEAR(p.x, 0.01f * level, 0.03f) << "none slides off";
+        EXPECT_NEAR(p.z, 0.0f, 0.03f);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Bullet's discrete world with two of its per-step passes cut to what this engine uses of them.
+//
+// Bodies here never carry Bullet's own damping (drag is applied after the step) nor its
+// continuous detection (the world clamps fast motion itself), yet Bullet pays for both on every
+// body every step: two powers of one to the step's length, and a predicted pose only to find
+// nothing to sweep. Those are left out while no body asks for them; the arithmetic of the step is
+// the same either way. The solver makes fewer passes than Bullet's default.
+#include <btBulletDynamicsCommon.h>
+
+namespace PhysicsDetail {
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    static constexpr int kSolverIterations = 6;
+
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config);
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+};
+
+}  // namespace PhysicsDetail
