@@ -13,16 +13,32 @@
 //   and `realtime_median`. `transition_worst_ms` is the dearest frame from a race's end (its
 //   results screen) through tearing the level down, building the next one and the next race's
 //   first frame.
+// For a developer hunting the dearest transition frames: FLOW_BENCH_DUMP=N prints the N dearest
+// transition frames of the last season to stderr (race, frames since the race's end, scene,
+// objects before and after); FLOW_BENCH_PROFILE=race:frame,... runs those frames through
+// ProfiledFrame so `valgrind --tool=callgrind --toggle-collect='*ProfiledFrame*'` counts only them, a file
+// per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FLOW_BENCH_DUMP_FRAME(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define FLOW_BENCH_DUMP_FRAME(name) ((void)(name))
+#endif
 
 #include "app/RobotPlayer.h"
 #include "bench/support/BenchGame.h"
@@ -101,6 +117,48 @@ void BM_FirstStart(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One frame of a level transition, for FLOW_BENCH_DUMP.
+struct TransitionFrame {
+    double ms = 0.0;
+    int race = 0;   // the race that just ended, 0 the tutorial
+    int since = 0;  // frames since its end
+    std::string scene;
+    int objectsBefore = 0, objectsAfter = 0;
+};
+
+int EnvInt(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : 0;
+}
+
+// race:frame pairs from FLOW_BENCH_PROFILE.
+std::set<std::pair<int, int>> FramesToProfile() {
+    std::set<std::pair<int, int>> out;
+    const char* value = std::getenv("FLOW_BENCH_PROFILE");
+    if (!value) return out;
+    std::istringstream in(value);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        int race = 0, frame = 0;
+        if (std::sscanf(item.c_str(), "%d:%d", &race, &frame) == 2) out.insert({race, frame});
+    }
+    return out;
+}
+
+// Under callgrind each profiled frame goes to a file of its own, named by race and frame.
+[[gnu::noinline]] void ProfiledFrame(Engine& engine, const std::string& name) {
+    engine.StepFrame(kFrame);
+    FLOW_BENCH_DUMP_FRAME(name.c_str());
+}
+
+void DumpDearest(std::vector<TransitionFrame> frames, int count) {
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    frames.resize(std::min(frames.size(), static_cast<std::size_t>(count)));
+    for (const TransitionFrame& f : frames)
+        std::fprintf(stderr, "transition frame %.3f ms  race %d +%d  %s  objects %d -> %d\n", f.ms, f.race, f.since,
+                     f.scene.c_str(), f.objectsBefore, f.objectsAfter);
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -111,6 +169,9 @@ void BM_Season(benchmark::State& state) {
     std::vector<double> factors;  // by race, in the order played
     double transitionWorst = 0.0;
     std::size_t races = 0;
+    const int dump = EnvInt("FLOW_BENCH_DUMP");
+    const std::set<std::pair<int, int>> profile = FramesToProfile();
+    std::vector<TransitionFrame> transitionFrames;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<BenchGame>(false);
@@ -124,11 +185,18 @@ void BM_Season(benchmark::State& state) {
         double raceWallMs = 0.0;
         int raceFrames = 0;
         bool wasRacing = false, inTransition = false;
+        int racesEnded = 0, sinceEnd = 0;
+        transitionFrames.clear();
         for (int frame = 0; frame < kMaxFrames && robot.results().size() < kDescriptions; ++frame) {
             robot.Step(game->engine());
+            const int objectsBefore = game->engine().ObjectCount();
+            const bool profiled = inTransition && profile.contains({racesEnded - 1, sinceEnd});
             const auto start = Clock_::now();
-            game->engine().StepFrame(kFrame);
+            if (profiled)
+                ProfiledFrame(game->engine(), std::to_string(racesEnded - 1) + ":" + std::to_string(sinceEnd));
+            else game->engine().StepFrame(kFrame);
             const double ms = MsBetween(start, Clock_::now());
+
             const bool racing = robot.SecondsInRace() > 0.0;
             if (racing) {
                 raceWallMs += ms;
@@ -139,13 +207,20 @@ void BM_Season(benchmark::State& state) {
                 raceWallMs = 0.0;
                 raceFrames = 0;
                 inTransition = true;
+                ++racesEnded;
+                sinceEnd = 0;
             }
             // From the race's end up to and with the next race's first frame.
             if (inTransition) transitionWorst = std::max(transitionWorst, ms);
+            if (inTransition && dump > 0)
+                transitionFrames.push_back({ms, racesEnded - 1, sinceEnd, game->engine().scenes().ActiveSceneName(),
+                                            objectsBefore, game->engine().ObjectCount()});
+            ++sinceEnd;
             if (racing && !wasRacing) inTransition = false;
             wasRacing = racing;
         }
         races = robot.results().size();
+        if (dump > 0) DumpDearest(transitionFrames, dump);
         state.PauseTiming();
         game.reset();
         state.ResumeTiming();
