@@ -166,7 +166,7 @@ void Build(const BuiltPiece& piece, SceneObject& root) {
         const TrackRailData& rail = piece.data.rails[i];
         SceneObject& tubeObject = SceneObject::Create(rail.name, &root.transform());
         tubeObject.SetLayer(kFloorLayer);
-        tubeObject.AddComponent<Spline>().SetPoints(ToSplinePoints(rail.points));
+        tubeObject.AddComponent<Spline>().SetCurve(piece.rails[i]);
         TrackTube& tube = tubeObject.AddComponent<TrackTube>();
         tube.shape = rail.tube;
         tube.mesh = piece.tubes[i];

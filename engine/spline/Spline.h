@@ -11,6 +11,9 @@ class Spline final : public Component {
 public:
     // Replaces the control points (local space) and rebuilds.
     void SetPoints(std::vector<SplinePoint> points);
+    // Takes a curve already built through local-space points: copies of one prepared curve skip
+    // the arc-length work SetPoints does.
+    void SetCurve(const SplineCurve& curve) { curve_ = curve; }
     // Rebuilds from the current points at once.
     void Rebuild() { curve_.Rebuild(); }
 
