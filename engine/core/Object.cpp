@@ -25,9 +25,13 @@ Object::Object() {
     id_ = ObjectId{slot, r.generations[slot]};
 }
 
-Object::~Object() {
+Object::~Object() { ReleaseId(); }
+
+void Object::ReleaseId() {
+    if (!id_.IsValid()) return;  // released already
     ObjectRegistry::Slots& r = ObjectRegistry::slots;
     r.objects[id_.slot] = nullptr;
     ++r.generations[id_.slot];
     r.free.push_back(id_.slot);
+    id_ = ObjectId{};
 }

@@ -49,6 +49,9 @@ public:
 
 protected:
     Object();
+    // Gives up the id now for an object whose memory goes later: from here on every Ref to it
+    // reads none and Find does not see it, exactly as if it were freed.
+    void ReleaseId();
 
 private:
     ObjectId id_;

@@ -24,6 +24,7 @@ Engine::Engine()
     Input::Bind(&input_);
     owned_.reserve(1024);
     destroyScratch_.reserve(64);
+    unfreed_.reserve(1024);
     objects_.reserve(1024);
     for (auto& list : phaseLists_) list.reserve(4096);
     for (auto& started : phaseStarted_) started.reserve(4096);
@@ -47,6 +48,7 @@ Engine::~Engine() {
     for (const auto& [o, id] : all)
         if (ObjectId::IsAlive(id) && !o->transform().parent()) DestroyNow(*o);
     Compact();
+    FreeDestroyed(unfreed_.size());
     routines_->StopAll();
     tweens_->Clear();
     physics_.reset();
@@ -100,6 +102,7 @@ void Engine::StepFrame(float dt) {
     --phaseDepth_;
     RunDue();
     scenes_->ProcessPendingLoad();
+    FreeDestroyed(kFreesPerFrame);
     if (renderHook_) renderHook_();
 }
 
@@ -301,7 +304,8 @@ void Engine::CarryOutDestroy(SceneObject& object) {
         for (const auto& c : o->components_) Forget(*c);
         objects_[o->index_] = nullptr;
     }
-    // Children are freed before their parents so no transform points at freed memory.
+    // Children go before their parents so no transform points at freed memory. The ids go now;
+    // the memory at the end of a frame (FreeDestroyed).
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         if (Transform* p = o->transform().parent()) {
@@ -309,10 +313,21 @@ void Engine::CarryOutDestroy(SceneObject& object) {
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform()), siblings.end());
             o->transform().parent_ = nullptr;
         }
-        owned_[o->index_].reset();
+        for (const auto& c : o->components_) c->ReleaseId();
+        o->ReleaseId();
+        unfreed_.push_back(std::move(owned_[o->index_]));
     }
     needsCompact_ = true;
     destroyScratch_ = std::move(subtree);
+}
+
+void Engine::FreeDestroyed(std::size_t count) {
+    const std::size_t end = std::min(unfreed_.size(), unfreedHead_ + count);
+    for (; unfreedHead_ < end; ++unfreedHead_) unfreed_[unfreedHead_].reset();
+    if (unfreedHead_ == unfreed_.size()) {
+        unfreed_.clear();  // keeps its room: a destroy mid-race needs no heap
+        unfreedHead_ = 0;
+    }
 }
 
 void Engine::CarryOutDestroy(Component& c) {

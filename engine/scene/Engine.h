@@ -111,6 +111,8 @@ private:
     template <class Call>
     void RunPhase(int phase, std::uint8_t idleBit, const Call& call);
     void Forget(Component& c);  // out of every list, before it is freed
+    // Frees at most `count` of the destroyed objects still waiting, children before parents.
+    void FreeDestroyed(std::size_t count);
 
     struct PendingDestroy {
         Object* target;
@@ -146,6 +148,13 @@ private:
     std::vector<std::pair<Component*, ObjectId>> pendingStart_;
     std::vector<PendingDestroy> destroys_;
     std::vector<SceneObject*> destroyScratch_;  // the subtree of the object being destroyed
+    // Destroyed objects whose memory is not given back yet, in the order to free them. Their ids
+    // are gone and nothing lists them: only their memory is left. A level's teardown frees a
+    // thousand objects; handing the heap a share a frame keeps that off the frame that builds
+    // the next level.
+    std::vector<std::unique_ptr<SceneObject>> unfreed_;
+    std::size_t unfreedHead_ = 0;
+    static constexpr std::size_t kFreesPerFrame = 128;
     std::vector<Invocation> invocations_;
     std::vector<Invocation> dueInvocations_;
     // The activation count when pendingStart_ was last looked through, and how many entries
