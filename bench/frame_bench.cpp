@@ -13,12 +13,26 @@
 // crossed (the frame that opens the results screen left out); frames.
 // --require_no_allocations: exit with 1 when any of those frames allocated (a ctest runs the
 // crowd levels so).
+// For a developer hunting the dearest frames: FRAME_BENCH_DUMP=N prints each race's N dearest
+// frames to stderr (frame, fixed steps, riders finished); under
+// `valgrind --tool=callgrind --toggle-collect='*TimedFrame*'` every timed frame also goes to a
+// file of its own, named by its number, so the dearest can be compared with a median one.
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FRAME_BENCH_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#define FRAME_BENCH_DUMP_FRAME(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define FRAME_BENCH_UNDER_VALGRIND() false
+#define FRAME_BENCH_DUMP_FRAME(name) ((void)(name))
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,6 +55,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/LevelLoader.h"
 #include "game/race/LevelManager.h"
+#include "engine/physics/RigidBody.h"
 #include "game/rider/Avatar.h"
 
 namespace {
@@ -69,6 +84,15 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) game_.engine().StepFrame(kFrame);
     }
+    // One frame that a callgrind run can single out.
+    [[gnu::noinline]] void TimedFrame(int number) {
+        game_.engine().StepFrame(kFrame);
+        if (!FRAME_BENCH_UNDER_VALGRIND()) return;
+        char name[16];  // no heap: the frame's allocations are being counted
+        std::snprintf(name, sizeof name, "%d", number);
+        FRAME_BENCH_DUMP_FRAME(name);
+    }
+    long long FixedSteps() { return game_.engine().time().fixedStepCount; }
     LevelManager* Level() const { return LevelManager::Instance; }
     bool Racing() const { return Level() && Level()->raceStarted; }
     int Finished() const {
@@ -132,12 +156,42 @@ const Picks& Chosen() {
     return picks;
 }
 
+// What one timed frame held, for FRAME_BENCH_DUMP.
+struct FrameMakeup {
+    double ms = 0.0;
+    int frame = 0;  // from the first timed frame
+    int fixedSteps = 0;
+    int finished = 0;  // riders past the line after it
+    int awakeBodies = 0;  // after it; riders included
+};
+
+int AwakeBodies() {
+    int awake = 0;
+    for (const SceneObject* o : Engine::Current().objects())
+        if (o && o->activeInHierarchy())
+            if (const RigidBody* body = o->GetComponent<RigidBody>(); body && !body->isSleeping()) ++awake;
+    return awake;
+}
+
+void DumpDearest(int level, std::vector<FrameMakeup> frames, int count) {
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    const double median = frames.empty() ? 0.0 : frames[frames.size() / 2].ms;
+    std::fprintf(stderr, "level %d: %zu frames, median %.3f ms; the dearest:\n", level, frames.size(), median);
+    frames.resize(std::min(frames.size(), static_cast<std::size_t>(count)));
+    for (const FrameMakeup& f : frames)
+        std::fprintf(stderr, "  frame %4d  %.3f ms  fixed steps %d  finished %d  awake bodies %d\n", f.frame, f.ms,
+                     f.fixedSteps, f.finished, f.awakeBodies);
+}
+
 void RaceFrames(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     std::vector<double> frameMs;
     std::uint64_t steadyAllocations = 0, finishAllocations = 0;
     int steadyFrames = 0, crossings = 0, riders = 0;
     bool rested = false;
+    const char* dumpValue = std::getenv("FRAME_BENCH_DUMP");
+    const int dump = dumpValue ? std::atoi(dumpValue) : 0;
+    std::vector<FrameMakeup> makeup;
     for (auto _ : state) {
         state.PauseTiming();
         auto race = std::make_unique<RacingLevel>(level);
@@ -153,15 +207,21 @@ void RaceFrames(benchmark::State& state) {
         steadyAllocations = finishAllocations = 0;
         steadyFrames = crossings = 0;
         const int maxFrames = static_cast<int>(kLongestRace / kFrame);
+        makeup.clear();
+        makeup.reserve(static_cast<std::size_t>(maxFrames));
         for (int i = 0; i < maxFrames && !race->PlayerAtRest(); ++i) {
             const int finishedBefore = race->Finished();
             const int progressBefore = GameManager::Instance ? GameManager::Instance->LevelProgress : 0;
+            const long long stepsBefore = race->FixedSteps();
             const auto allocationsBefore = AllocationCounter::Count();
             const auto start = std::chrono::steady_clock::now();
-            race->Frames(1);
+            race->TimedFrame(i);
             const auto end = std::chrono::steady_clock::now();
             const auto allocations = AllocationCounter::Count() - allocationsBefore;
             frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            if (dump > 0)
+                makeup.push_back({frameMs.back(), i, static_cast<int>(race->FixedSteps() - stepsBefore), race->Finished(),
+                                  AwakeBodies()});
             const bool resultsOpened = GameManager::Instance && GameManager::Instance->LevelProgress != progressBefore;
             if (finishedBefore == 0 && race->Finished() == 0) {
                 steadyAllocations += allocations;
@@ -172,6 +232,7 @@ void RaceFrames(benchmark::State& state) {
             }
         }
         rested = race->PlayerAtRest();
+        if (dump > 0) DumpDearest(level, makeup, dump);
         allocated = allocated || steadyAllocations > 0 || finishAllocations > 0;
         state.PauseTiming();
         race.reset();
