@@ -35,6 +35,7 @@ struct BuiltPiece {
     std::vector<std::shared_ptr<const TubeMesh>> tubes;
     std::vector<std::shared_ptr<Mesh>> tubeMeshes;  // the same tubes, for drawing
     std::vector<std::shared_ptr<const TriangleMesh>> floors;  // and for riding on
+    std::vector<SplineCurve> rides;  // by item: the ride, in the item's space; empty for none
     Vec3 lowest{0.0f};
 };
 
@@ -124,14 +125,36 @@ void DressItem(TrackItem& item) {
     }
 }
 
-void BuildItem(const BuiltPiece& piece, const TrackItemData& data, int number, SceneObject& root) {
-    const auto railIndex = static_cast<std::size_t>(data.rail);
-    const SplineCurve& rail = piece.rails[railIndex];
+struct ItemPose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+ItemPose PoseOf(const BuiltPiece& piece, const TrackItemData& data) {
+    const SplineCurve& rail = piece.rails[static_cast<std::size_t>(data.rail)];
     const float length = rail.Length();
     const SplineSample s = rail.Evaluate(length > 0.0f ? data.at / length : 0.0f);
     // Right along the rail, up off the floor; +z across is minus the rail's right.
-    const Vec3 position = s.position + s.up * data.height - s.right * data.across;
-    const Quat rotation = glm::quat_cast(glm::mat3(s.forward, s.up, glm::cross(s.forward, s.up)));
+    return {s.position + s.up * data.height - s.right * data.across,
+            glm::quat_cast(glm::mat3(s.forward, s.up, glm::cross(s.forward, s.up)))};
+}
+
+// The item's ride, authored in the piece's space, as a curve in the space of the item's marker
+// (turned to the rail).
+SplineCurve RideOf(const TrackItemData& data, const ItemPose& pose) {
+    SplineCurve ride;
+    if (data.ride.empty()) return ride;
+    const Quat toLocal = glm::inverse(pose.rotation);
+    std::vector<SplinePoint> points;
+    for (const Vec3 p : data.ride) points.push_back({toLocal * (p - pose.position), toLocal * Vec3(0, 1, 0)});
+    ride.SetPoints(std::move(points));
+    return ride;
+}
+
+void BuildItem(const BuiltPiece& piece, std::size_t index, int number, SceneObject& root) {
+    const TrackItemData& data = piece.data.items[index];
+    const auto railIndex = static_cast<std::size_t>(data.rail);
+    const auto [position, rotation] = PoseOf(piece, data);
 
     SceneObject& marker = SceneObject::Create(std::string(ObjectName(data.kind)) + " " + std::to_string(number),
                                               &root.transform());
@@ -150,13 +173,7 @@ void BuildItem(const BuiltPiece& piece, const TrackItemData& data, int number, S
     item.mass = data.mass;
     item.tutorialText = data.text;
 
-    if (!data.ride.empty()) {
-        // The ride is authored in the piece's space; the marker is turned to the rail.
-        const Quat toLocal = glm::inverse(rotation);
-        std::vector<SplinePoint> points;
-        for (const Vec3 p : data.ride) points.push_back({toLocal * (p - position), toLocal * Vec3(0, 1, 0)});
-        marker.AddComponent<Spline>().SetPoints(std::move(points));
-    }
+    if (!data.ride.empty()) marker.AddComponent<Spline>().SetCurve(piece.rides[index]);
     DressItem(item);
 }
 
@@ -183,7 +200,8 @@ void Build(const BuiltPiece& piece, SceneObject& root) {
     segment.lowestPointTransform = lowest;
 
     std::map<TrackItemKind, int> numbers;
-    for (const TrackItemData& item : piece.data.items) BuildItem(piece, item, ++numbers[item.kind], root);
+    for (std::size_t i = 0; i < piece.data.items.size(); ++i)
+        BuildItem(piece, i, ++numbers[piece.data.items[i].kind], root);
 }
 
 }  // namespace
@@ -213,6 +231,7 @@ const Template& Register(TrackPieceData data) {
     }
     piece->lowest = LowestOf(piece->rails);
     piece->data = std::move(data);
+    for (const TrackItemData& item : piece->data.items) piece->rides.push_back(RideOf(item, PoseOf(*piece, item)));
 
     const std::string name = piece->data.name;
     std::shared_ptr<const BuiltPiece> shared = piece;
