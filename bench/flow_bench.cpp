@@ -31,6 +31,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -124,7 +126,14 @@ struct TransitionFrame {
     int since = 0;  // frames since its end
     std::string scene;
     int objectsBefore = 0, objectsAfter = 0;
+    long pageFaults = 0;  // fresh pages the frame touched
 };
+
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 int EnvInt(const char* name) {
     const char* value = std::getenv(name);
@@ -155,8 +164,8 @@ void DumpDearest(std::vector<TransitionFrame> frames, int count) {
     std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
     frames.resize(std::min(frames.size(), static_cast<std::size_t>(count)));
     for (const TransitionFrame& f : frames)
-        std::fprintf(stderr, "transition frame %.3f ms  race %d +%d  %s  objects %d -> %d\n", f.ms, f.race, f.since,
-                     f.scene.c_str(), f.objectsBefore, f.objectsAfter);
+        std::fprintf(stderr, "transition frame %.3f ms  race %d +%d  %s  objects %d -> %d  page faults %ld\n", f.ms, f.race,
+                     f.since, f.scene.c_str(), f.objectsBefore, f.objectsAfter, f.pageFaults);
 }
 
 double Median(std::vector<double> values) {
@@ -190,6 +199,7 @@ void BM_Season(benchmark::State& state) {
         for (int frame = 0; frame < kMaxFrames && robot.results().size() < kDescriptions; ++frame) {
             robot.Step(game->engine());
             const int objectsBefore = game->engine().ObjectCount();
+            const long faultsBefore = dump > 0 ? PageFaults() : 0;
             const bool profiled = inTransition && profile.contains({racesEnded - 1, sinceEnd});
             const auto start = Clock_::now();
             if (profiled)
@@ -214,7 +224,7 @@ void BM_Season(benchmark::State& state) {
             if (inTransition) transitionWorst = std::max(transitionWorst, ms);
             if (inTransition && dump > 0)
                 transitionFrames.push_back({ms, racesEnded - 1, sinceEnd, game->engine().scenes().ActiveSceneName(),
-                                            objectsBefore, game->engine().ObjectCount()});
+                                            objectsBefore, game->engine().ObjectCount(), PageFaults() - faultsBefore});
             ++sinceEnd;
             if (racing && !wasRacing) inTransition = false;
             wasRacing = racing;
