@@ -411,12 +411,12 @@ ParticleSystem& BuildConfetti() {
 constexpr float kFrontRowX = 7.0f;
 constexpr float kRowSpacing = 1.4f;
 constexpr int kBotPool = 19;
-// The bots' top speeds under their own push, one of these in turn: a bot as quick as the player
-// and two a little quicker. Only the player knocks riders out, and with every rider at the same
-// top speed the robot player won a third of four-rider races and came last in one of twelve; the
-// quicker bots (the quickest starts in the outer lane across from the player) spread its places
-// over all four.
-constexpr float kBotTopSpeeds[] = {25.0f, 25.25f, 25.75f};
+// The bots' top speeds under their own push, one of these in turn: one a little slower than the
+// player, one a little quicker and one quicker still, in the outer lane. Only the player knocks
+// riders out; with bots at 25-25.75 the field crossed the line in a pack (winner's margin under
+// 0.3 s on most short levels). The quickest in the outer lane wins its races by a clear margin
+// without running away on the long levels, as it did from lanes 1 or 2.
+constexpr float kBotTopSpeeds[] = {24.5f, 25.25f, 26.25f};
 
 Vec3 GridPosition(int row, int lane) {
     const float x = kFrontRowX - kRowSpacing * static_cast<float>(row);
