@@ -20,21 +20,20 @@ namespace {
 class SphereTriangles final : public btTriangleCallback {
 public:
     SphereTriangles(const btCollisionObjectWrapper* sphereWrap, const btCollisionObjectWrapper* meshWrap,
-                    btManifoldResult* result, btPersistentManifold* manifold, btIDebugDraw* debugDraw, btScalar margin,
+                    btManifoldResult* result, btPersistentManifold* manifold, btScalar margin,
                     const btVector3& lo, const btVector3& hi)
         : result_(result),
-          debugDraw_(debugDraw),
           lo_(lo),
           hi_(hi),
           wrap_(meshWrap, &shape_, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(), 0, 0),
           meshFirst_(result->getBody0Internal() == meshWrap->getCollisionObject()),
           kept_(meshFirst_ ? result->getBody0Wrap() : result->getBody1Wrap()),
+          threshold_(manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold),
           detector_(static_cast<btSphereShape*>(const_cast<btCollisionShape*>(sphereWrap->getCollisionShape())), &shape_,
-                    manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold) {
+                    threshold_),
+          meshPose_(wrap_.getWorldTransform()) {
         shape_.setMargin(margin);
-        input_.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
-        input_.m_transformA = sphereWrap->getWorldTransform();
-        input_.m_transformB = wrap_.getWorldTransform();
+        centre_ = meshPose_.inverseTimes(sphereWrap->getWorldTransform()).getOrigin();
         if (meshFirst_) result_->setBody0Wrap(&wrap_);
         else result_->setBody1Wrap(&wrap_);
         result_->setPersistentManifold(manifold);
@@ -53,19 +52,26 @@ public:
         wrap_.m_index = triangleIndex;
         if (meshFirst_) result_->setShapeIdentifiersA(partId, triangleIndex);
         else result_->setShapeIdentifiersB(partId, triangleIndex);
-        detector_.getClosestPoints(input_, *result_, debugDraw_, false);
+        // What the detector's getClosestPoints does, with the sphere moved into the mesh's space
+        // once a pair rather than once a triangle: every triangle of the walk shares that space.
+        btVector3 point, normal;
+        btScalar timeOfImpact = 1;
+        btScalar depth = 0;
+        if (detector_.collide(centre_, point, normal, depth, timeOfImpact, threshold_))
+            result_->addContactPoint(meshPose_.getBasis() * normal, meshPose_ * point, depth);
     }
 
 private:
     btManifoldResult* result_;
-    btIDebugDraw* debugDraw_;
     btVector3 lo_, hi_;
     btTriangleShape shape_;
     btCollisionObjectWrapper wrap_;
     bool meshFirst_;
     const btCollisionObjectWrapper* kept_;
+    btScalar threshold_;
     SphereTriangleDetector detector_;
-    btDiscreteCollisionDetectorInterface::ClosestPointInput input_;
+    btTransform meshPose_;
+    btVector3 centre_;  // the sphere's, in the mesh's space
 };
 
 }  // namespace
@@ -103,7 +109,7 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     lo -= extra;
     manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
     {
-        SphereTriangles triangles(sphereWrap, meshWrap, result, manifold_, info.m_debugDraw, margin, lo, hi);
+        SphereTriangles triangles(sphereWrap, meshWrap, result, manifold_, margin, lo, hi);
         if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
             ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), lo, hi,
                             [&triangles](btVector3* triangle, int part, int index) {
