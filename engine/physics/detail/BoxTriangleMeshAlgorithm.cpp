@@ -97,22 +97,14 @@ struct BoxTriangles final : btTriangleCallback {
 BoxTriangleMeshAlgorithm::BoxTriangleMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* body0,
                                                    const btCollisionObjectWrapper* body1, bool swapped)
-    : btConvexConcaveCollisionAlgorithm(ci, body0, body1, swapped), swapped_(swapped) {
-    // The manifold Bullet's algorithm made for the pair; the array keeps its room between calls.
-    thread_local btManifoldArray manifolds;
-    manifolds.resize(0);
-    getAllContactManifolds(manifolds);
-    if (manifolds.size() == 1) manifold_ = manifolds[0];
-}
+    : MeshPairAlgorithm(ci, body0, body1, swapped) {}
 
 void BoxTriangleMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                                 const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                                                 btManifoldResult* result) {
-    const btCollisionObjectWrapper* boxWrap = swapped_ ? body1 : body0;
-    const btCollisionObjectWrapper* meshWrap = swapped_ ? body0 : body1;
-    if (!manifold_ || result->m_closestPointDistanceThreshold > 0 ||
-        boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
-        !meshWrap->getCollisionShape()->isConcave()) {
+    const btCollisionObjectWrapper* boxWrap = nullptr;
+    const btCollisionObjectWrapper* meshWrap = nullptr;
+    if (!MeetsItself(body0, body1, result, BOX_SHAPE_PROXYTYPE, boxWrap, meshWrap)) {
         btConvexConcaveCollisionAlgorithm::processCollision(body0, body1, info, result);
         return;
     }

@@ -5,11 +5,11 @@
 // each in closed form (BoxTriangleContact.h) and writes only the four points the manifold would
 // keep of them all: the deepest and the ones spread furthest around it.
 // Anything else (a query wanting closest points, another shape) goes Bullet's own way.
-#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include "engine/physics/detail/MeshPairAlgorithm.h"
 
 namespace PhysicsDetail {
 
-class BoxTriangleMeshAlgorithm final : public btConvexConcaveCollisionAlgorithm {
+class BoxTriangleMeshAlgorithm final : public MeshPairAlgorithm {
 public:
     BoxTriangleMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
                              const btCollisionObjectWrapper* body1, bool swapped);
@@ -29,10 +29,6 @@ public:
     static bool FitsPool(int elementSize) {
         return sizeof(BoxTriangleMeshAlgorithm) <= static_cast<std::size_t>(elementSize);
     }
-
-private:
-    btPersistentManifold* manifold_ = nullptr;
-    bool swapped_;
 };
 
 }  // namespace PhysicsDetail

@@ -79,22 +79,14 @@ private:
 SphereMeshAlgorithm::SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                          bool swapped)
-    : btConvexConcaveCollisionAlgorithm(ci, body0, body1, swapped), swapped_(swapped) {
-    // The manifold Bullet's algorithm made for the pair; the array keeps its room between calls.
-    thread_local btManifoldArray manifolds;
-    manifolds.resize(0);
-    getAllContactManifolds(manifolds);
-    if (manifolds.size() == 1) manifold_ = manifolds[0];
-}
+    : MeshPairAlgorithm(ci, body0, body1, swapped) {}
 
 void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                            const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                                            btManifoldResult* result) {
-    const btCollisionObjectWrapper* sphereWrap = swapped_ ? body1 : body0;
-    const btCollisionObjectWrapper* meshWrap = swapped_ ? body0 : body1;
-    if (!manifold_ || result->m_closestPointDistanceThreshold > 0 ||
-        sphereWrap->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
-        !meshWrap->getCollisionShape()->isConcave()) {
+    const btCollisionObjectWrapper* sphereWrap = nullptr;
+    const btCollisionObjectWrapper* meshWrap = nullptr;
+    if (!MeetsItself(body0, body1, result, SPHERE_SHAPE_PROXYTYPE, sphereWrap, meshWrap)) {
         btConvexConcaveCollisionAlgorithm::processCollision(body0, body1, info, result);
         return;
     }

@@ -4,11 +4,11 @@
 // runs it and throws it away; this one runs the same sphere-triangle test on each triangle
 // directly, so the contacts are the ones Bullet makes, without the per-triangle set-up.
 // Anything else (a query wanting closest points, another shape) goes Bullet's own way.
-#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include "engine/physics/detail/MeshPairAlgorithm.h"
 
 namespace PhysicsDetail {
 
-class SphereMeshAlgorithm final : public btConvexConcaveCollisionAlgorithm {
+class SphereMeshAlgorithm final : public MeshPairAlgorithm {
 public:
     SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
                         const btCollisionObjectWrapper* body1, bool swapped);
@@ -26,10 +26,6 @@ public:
 
     // Whether one fits the dispatcher's pool of algorithms (else each would take the heap).
     static bool FitsPool(int elementSize) { return sizeof(SphereMeshAlgorithm) <= static_cast<std::size_t>(elementSize); }
-
-private:
-    btPersistentManifold* manifold_ = nullptr;
-    bool swapped_;
 };
 
 }  // namespace PhysicsDetail
