@@ -9,6 +9,7 @@
 
 #include "engine/physics/detail/BoxTriangleContact.h"
 #include "engine/physics/detail/Convert.h"
+#include "engine/physics/detail/MeshTriangles.h"
 
 namespace PhysicsDetail {
 namespace {
@@ -122,7 +123,13 @@ void BoxTriangleMeshAlgorithm::processCollision(const btCollisionObjectWrapper* 
     triangles.hi += extra;
     result->setPersistentManifold(manifold_);
     manifold_->setBodies(boxWrap->getCollisionObject(), meshWrap->getCollisionObject());
-    mesh->processAllTriangles(&triangles, triangles.lo, triangles.hi);
+    if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), triangles.lo, triangles.hi,
+                        [&triangles](btVector3* triangle, int part, int index) {
+                            triangles.processTriangle(triangle, part, index);
+                        });
+    else
+        mesh->processAllTriangles(&triangles, triangles.lo, triangles.hi);
     triangles.Write(boxWrap, meshWrap, *result);
     result->refreshContactPoints();
 }
