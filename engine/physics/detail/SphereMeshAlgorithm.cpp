@@ -1,6 +1,5 @@
 #include "engine/physics/detail/SphereMeshAlgorithm.h"
 
-#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
@@ -9,14 +8,15 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include "engine/physics/detail/MeshTriangles.h"
+#include "engine/physics/detail/SphereTriangleContact.h"
 
 namespace PhysicsDetail {
 namespace {
 
 // Each triangle the mesh finds near the sphere, tested as Bullet's sphere-triangle algorithm
-// would: the same wrapper, the same shape identifiers, the same detector and manifold. The
-// triangle shape, its wrapper and the detector are set up once a pair and only given each
-// triangle's corners and numbers; the result names the triangle's wrapper for the whole walk.
+// would: the same wrapper, the same shape identifiers, the same test and manifold. The triangle
+// shape and its wrapper are set up once a pair and given a triangle's corners and numbers only
+// when it touches; the result names the triangle's wrapper for the whole walk.
 class SphereTriangles final : public btTriangleCallback {
 public:
     SphereTriangles(const btCollisionObjectWrapper* sphereWrap, const btCollisionObjectWrapper* meshWrap,
@@ -29,8 +29,7 @@ public:
           meshFirst_(result->getBody0Internal() == meshWrap->getCollisionObject()),
           kept_(meshFirst_ ? result->getBody0Wrap() : result->getBody1Wrap()),
           threshold_(manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold),
-          detector_(static_cast<btSphereShape*>(const_cast<btCollisionShape*>(sphereWrap->getCollisionShape())), &shape_,
-                    threshold_),
+          radius_(static_cast<const btSphereShape*>(sphereWrap->getCollisionShape())->getRadius()),
           meshPose_(wrap_.getWorldTransform()) {
         shape_.setMargin(margin);
         centre_ = meshPose_.inverseTimes(sphereWrap->getWorldTransform()).getOrigin();
@@ -47,18 +46,16 @@ public:
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
         if (!TestTriangleAgainstAabb2(triangle, lo_, hi_)) return;
+        // What the detector's getClosestPoints does, with the sphere moved into the mesh's space
+        // once a pair rather than once a triangle: every triangle of the walk shares that space.
+        SphereTriangleHit hit;
+        if (!SphereTriangleTouch(centre_, radius_, triangle, threshold_, hit)) return;
         for (int i = 0; i < 3; ++i) shape_.m_vertices1[i] = triangle[i];
         wrap_.m_partId = partId;
         wrap_.m_index = triangleIndex;
         if (meshFirst_) result_->setShapeIdentifiersA(partId, triangleIndex);
         else result_->setShapeIdentifiersB(partId, triangleIndex);
-        // What the detector's getClosestPoints does, with the sphere moved into the mesh's space
-        // once a pair rather than once a triangle: every triangle of the walk shares that space.
-        btVector3 point, normal;
-        btScalar timeOfImpact = 1;
-        btScalar depth = 0;
-        if (detector_.collide(centre_, point, normal, depth, timeOfImpact, threshold_))
-            result_->addContactPoint(meshPose_.getBasis() * normal, meshPose_ * point, depth);
+        result_->addContactPoint(meshPose_.getBasis() * hit.normal, meshPose_ * hit.point, hit.depth);
     }
 
 private:
@@ -69,7 +66,7 @@ private:
     bool meshFirst_;
     const btCollisionObjectWrapper* kept_;
     btScalar threshold_;
-    SphereTriangleDetector detector_;
+    btScalar radius_;
     btTransform meshPose_;
     btVector3 centre_;  // the sphere's, in the mesh's space
 };
