@@ -6,6 +6,13 @@ namespace {
 // Bodies are built without Bullet's extra damping of slow motion, which has no getter.
 bool Damped(const btRigidBody& body) { return body.getLinearDamping() != 0 || body.getAngularDamping() != 0; }
 
+// The predicted pose only gives the body's broadphase box its reach over the step (nothing sweeps
+// here); a sphere's box does not turn with it, so its predicted turn, most of the prediction's
+// cost, is left out.
+bool BoxIgnoresTurn(const btRigidBody& body) {
+    return body.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE && body.getCcdSquareMotionThreshold() == 0;
+}
+
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -22,7 +29,14 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         if (body->isStaticOrKinematicObject()) continue;
         if (Damped(*body)) body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        if (BoxIgnoresTurn(*body)) {
+            // Where Bullet's prediction puts it, with the rotation it has now.
+            btTransform& predicted = body->getInterpolationWorldTransform();
+            predicted.setBasis(body->getWorldTransform().getBasis());
+            predicted.setOrigin(body->getWorldTransform().getOrigin() + body->getLinearVelocity() * timeStep);
+        } else {
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
     }
 }
 

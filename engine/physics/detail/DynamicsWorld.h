@@ -4,8 +4,9 @@
 // Bodies here never carry Bullet's own damping (drag is applied after the step) nor its
 // continuous detection (the world clamps fast motion itself), yet Bullet pays for both on every
 // body every step: two powers of one to the step's length, and a predicted pose only to find
-// nothing to sweep. Those are left out while no body asks for them; the arithmetic of the step is
-// the same either way. The solver makes fewer passes than Bullet's default.
+// nothing to sweep. Those are left out while no body asks for them, and a sphere's predicted pose
+// (read only for its broadphase box) skips the turn; the arithmetic of the step is the same
+// either way. The solver makes fewer passes than Bullet's default.
 #include <btBulletDynamicsCommon.h>
 
 namespace PhysicsDetail {
