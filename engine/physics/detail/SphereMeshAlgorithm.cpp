@@ -21,8 +21,9 @@ class SphereTriangles final : public btTriangleCallback {
 public:
     SphereTriangles(const btCollisionObjectWrapper* sphereWrap, const btCollisionObjectWrapper* meshWrap,
                     btManifoldResult* result, btPersistentManifold* manifold, btScalar margin,
-                    const btVector3& lo, const btVector3& hi)
+                    const btVector3& centre, const btVector3& lo, const btVector3& hi)
         : result_(result),
+          centre_(centre),
           lo_(lo),
           hi_(hi),
           wrap_(meshWrap, &shape_, meshWrap->getCollisionObject(), meshWrap->getWorldTransform(), 0, 0),
@@ -32,7 +33,6 @@ public:
           radius_(static_cast<const btSphereShape*>(sphereWrap->getCollisionShape())->getRadius()),
           meshPose_(wrap_.getWorldTransform()) {
         shape_.setMargin(margin);
-        centre_ = meshPose_.inverseTimes(sphereWrap->getWorldTransform()).getOrigin();
         if (meshFirst_) result_->setBody0Wrap(&wrap_);
         else result_->setBody1Wrap(&wrap_);
         result_->setPersistentManifold(manifold);
@@ -60,6 +60,7 @@ public:
 
 private:
     btManifoldResult* result_;
+    btVector3 centre_;  // the sphere's, in the mesh's space
     btVector3 lo_, hi_;
     btTriangleShape shape_;
     btCollisionObjectWrapper wrap_;
@@ -68,7 +69,6 @@ private:
     btScalar threshold_;
     btScalar radius_;
     btTransform meshPose_;
-    btVector3 centre_;  // the sphere's, in the mesh's space
 };
 
 }  // namespace
@@ -90,15 +90,22 @@ void SphereMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     const auto* mesh = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
     const btScalar margin = mesh->getMargin();
     result->setPersistentManifold(manifold_);
-    const btTransform sphereInMesh = meshWrap->getWorldTransform().inverse() * sphereWrap->getWorldTransform();
-    btVector3 lo, hi;
-    sphereWrap->getCollisionShape()->getAabb(sphereInMesh, lo, hi);
+    // Only the sphere's centre moves into the mesh's space, each the way Bullet moves the whole
+    // pose (a sphere's box and the detector read nothing else of it): the box through the
+    // inverse pose, the detector's centre as the inverse times the sphere's pose.
+    const btTransform& meshPose = meshWrap->getWorldTransform();
+    const btVector3& sphereOrigin = sphereWrap->getWorldTransform().getOrigin();
+    const btVector3 boxCentre = meshPose.inverse()(sphereOrigin);
+    const btVector3 centre = (sphereOrigin - meshPose.getOrigin()) * meshPose.getBasis();
+    const btScalar extent = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape())->getMargin();
+    btVector3 lo = boxCentre - btVector3(extent, extent, extent);
+    btVector3 hi = boxCentre + btVector3(extent, extent, extent);
     const btVector3 extra(margin, margin, margin);
     hi += extra;
     lo -= extra;
     manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
     {
-        SphereTriangles triangles(sphereWrap, meshWrap, result, manifold_, margin, lo, hi);
+        SphereTriangles triangles(sphereWrap, meshWrap, result, manifold_, margin, centre, lo, hi);
         if (mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
             ForEachTriangle(*static_cast<const btBvhTriangleMeshShape*>(mesh), lo, hi,
                             [&triangles](btVector3* triangle, int part, int index) {
