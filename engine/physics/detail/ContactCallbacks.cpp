@@ -5,12 +5,12 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/detail/ColliderImpl.h"
+#include "engine/physics/detail/InnerEdgeContact.h"
 #include "engine/physics/detail/WorldImpl.h"
 
 namespace PhysicsDetail::ContactCallbacks {
@@ -54,7 +54,7 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     // The mesh is always the second object of a convex-against-mesh manifold.
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
         const btVector3 before = cp.m_normalWorldOnB;
-        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+        AdjustInnerEdgeContact(cp, w1, w0, partId1, index1);
         if (cp.m_normalWorldOnB != before) MoveSphereContact(cp, w0, w1);
     }
 
