@@ -1,6 +1,7 @@
 #pragma once
 // Object templates by name, for data files that name them (level descriptions name track pieces).
 // Content registers its templates at start-up; lookups return nullptr for unknown names.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,8 @@ namespace TemplateRegistry {
 void Register(Template objectTemplate);
 const Template* Find(std::string_view name);
 void Clear();
+// Changes whenever a template is added, replaced or the table cleared: what was worked out from
+// a registered template holds while this stays the same.
+std::uint64_t Generation();
 
 }  // namespace TemplateRegistry

@@ -1,9 +1,12 @@
 #include "game/level/LevelSegment.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/TemplateRegistry.h"
 #include "engine/spline/Spline.h"
 
 void LevelSegment::RefreshSplines() {
@@ -30,24 +33,53 @@ float LevelSegment::LowestPoint() const {
     return lowestPoint.y;
 }
 
-Vec3 LevelSegment::CalculateEndPosition(const Template& pieceTemplate, float* lowestY) {
-    // Templates are functions, so measure a copy built at the origin, inactive so none of its
-    // components wake, and throw it away at once.
+namespace {
+
+struct PieceMeasure {
+    Vec3 end{0.0f};
+    float lowest = 0.0f;
+};
+
+// Templates are functions, so measure a copy built at the origin, inactive so none of its
+// components wake, and throw it away at once.
+PieceMeasure Measure(const Template& pieceTemplate) {
     Engine& engine = Engine::Current();
     engine.BeginConstruction();
     SceneObject& holder = engine.CreateObject("measure");
     holder.SetActive(false);
     SceneObject& root = engine.CreateObject(pieceTemplate.name, &holder.transform());
     if (pieceTemplate.build) pieceTemplate.build(root);
-    Vec3 end(0.0f);
-    float lowest = 0.0f;
+    PieceMeasure out;
     if (LevelSegment* segment = root.GetComponent<LevelSegment>()) {
-        end = segment->CalculateEndPosition();
-        lowest = segment->LowestPoint();
+        out.end = segment->CalculateEndPosition();
+        out.lowest = segment->LowestPoint();
     }
     engine.EndConstruction();
     engine.DestroyNow(holder);
     engine.FlushDestroyed();
-    if (lowestY) *lowestY = lowest;
-    return end;
+    return out;
+}
+
+// A registered piece builds the same tree every time, so each is measured once while the
+// registry stays as it is: a level's fog needs every piece's measure in its first frame.
+const PieceMeasure& MeasureOfRegistered(const Template& pieceTemplate) {
+    static std::unordered_map<const Template*, PieceMeasure> measures;
+    static std::uint64_t generation = TemplateRegistry::Generation();
+    if (generation != TemplateRegistry::Generation()) {
+        measures.clear();
+        generation = TemplateRegistry::Generation();
+    }
+    const auto it = measures.find(&pieceTemplate);
+    if (it != measures.end()) return it->second;
+    return measures.emplace(&pieceTemplate, Measure(pieceTemplate)).first->second;
+}
+
+}  // namespace
+
+Vec3 LevelSegment::CalculateEndPosition(const Template& pieceTemplate, float* lowestY) {
+    // Only the registry's own templates stay what they are; any other is measured afresh.
+    const bool registered = TemplateRegistry::Find(pieceTemplate.name) == &pieceTemplate;
+    const PieceMeasure measure = registered ? MeasureOfRegistered(pieceTemplate) : Measure(pieceTemplate);
+    if (lowestY) *lowestY = measure.lowest;
+    return measure.end;
 }

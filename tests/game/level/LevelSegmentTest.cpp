@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Template.h"
+#include "engine/scene/TemplateRegistry.h"
 #include "engine/spline/Spline.h"
 #include "game/level/LevelSegment.h"
 #include "support/EngineFixture.h"
@@ -75,6 +76,34 @@ TEST_F(LevelSegmentTest, TemplatesAreMeasuredFromTheirOrigin) {
     EXPECT_FLOAT_EQ(lowest, -12.0f);
     Frames(1);
     EXPECT_EQ(engine.ObjectCount(), 0);  // the measured copy is gone
+}
+
+// A registered piece is built for measuring once, and again once the name holds another piece.
+TEST_F(LevelSegmentTest, ARegisteredPieceKeepsItsMeasureUntilReplaced) {
+    int builds = 0;
+    const auto drop = [&builds](float y) {
+        return Template{"measured drop", [&builds, y](SceneObject& root) {
+                            ++builds;
+                            root.AddComponent<LevelSegment>();
+                            SceneObject::Create("rail", &root.transform())
+                                .AddComponent<Spline>()
+                                .SetPoints({{Vec3(0)}, {Vec3(40, y, 0)}});
+                        }};
+    };
+    TemplateRegistry::Register(drop(-12.0f));
+    const Template& piece = *TemplateRegistry::Find("measured drop");
+    float lowest = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        ExpectNear(LevelSegment::CalculateEndPosition(piece, &lowest), Vec3(40, -12, 0));
+        EXPECT_FLOAT_EQ(lowest, -12.0f);
+    }
+    EXPECT_EQ(builds, 1);
+
+    TemplateRegistry::Register(drop(-30.0f));  // the same slot, another piece
+    ExpectNear(LevelSegment::CalculateEndPosition(piece, &lowest), Vec3(40, -30, 0));
+    EXPECT_FLOAT_EQ(lowest, -30.0f);
+    EXPECT_EQ(builds, 2);
+    TemplateRegistry::Register(Template{"measured drop", {}});  // no builder left pointing here
 }
 
 }  // namespace
