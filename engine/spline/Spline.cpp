@@ -15,6 +15,10 @@ SplineSample Spline::Evaluate(float percent) const {
 
 float Spline::Project(Vec3 worldPoint) const { return curve_.Project(transform().InverseTransformPoint(worldPoint)); }
 
+float Spline::Project(Vec3 worldPoint, float nearPercent) const {
+    return curve_.Project(transform().InverseTransformPoint(worldPoint), nearPercent);
+}
+
 float Spline::Length(float from, float to) const {
     return curve_.Length(from, to) * std::abs(transform().lossyScale().x);
 }

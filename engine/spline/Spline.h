@@ -27,6 +27,8 @@ public:
     SplineSample EvaluateAtPoint(int index) const { return Evaluate(curve_.PercentAtPoint(index)); }
     // Percent of the point of the curve nearest to `worldPoint`.
     float Project(Vec3 worldPoint) const;
+    // The same, searched from `nearPercent` first: cheaper when the answer is near it.
+    float Project(Vec3 worldPoint, float nearPercent) const;
     // World length between two percents; the whole length by default.
     float Length(float from = 0.0f, float to = 1.0f) const;
     float PercentAtPoint(int index) const { return curve_.PercentAtPoint(index); }

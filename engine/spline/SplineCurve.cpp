@@ -1,6 +1,7 @@
 #include "engine/spline/SplineCurve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -73,13 +74,12 @@ void SplineCurve::Rebuild() {
     samples_.clear();
     bounds_.clear();
     groupBounds_.clear();
-    gaps_.clear();
-    groupGaps_.clear();
-    groupGapsStamp_.clear();
+    spanBounds_.clear();
     chords_.clear();
     chordsStamp_.clear();
     recentCount_ = 0;
     recentNext_ = 0;
+    lastStep_ = 0;
     totalLength_ = 0.0;
     length_ = 0.0f;
     const int n = PointCount();
@@ -173,9 +173,6 @@ void SplineCurve::Rebuild() {
     const std::size_t groups = segments_.size() * kGroupsPerSegment;
     bounds_.resize(segments_.size());
     groupBounds_.resize(groups);
-    gaps_.assign(segments_.size(), 0.0);
-    groupGaps_.assign(groups, 0.0);
-    groupGapsStamp_.assign(segments_.size(), 0);
     chords_.assign(static_cast<std::size_t>(steps), 0.0);
     chordsStamp_.assign(groups, 0);
     projections_ = 0;
@@ -184,6 +181,10 @@ void SplineCurve::Rebuild() {
         for (int g = 0; g < kGroupsPerSegment; ++g)
             groupBounds_[static_cast<std::size_t>(s * kGroupsPerSegment + g)] =
                 BoundsOf(s * kSamplesPerSegment + g * kStepsPerGroup, kStepsPerGroup);
+    }
+    for (int first = 0; first < SegmentCount(); first += kSegmentsPerSpan) {
+        const int count = std::min(kSegmentsPerSpan, SegmentCount() - first);
+        spanBounds_.push_back(BoundsOf(first * kSamplesPerSegment, count * kSamplesPerSegment));
     }
 
     totalLength_ = samples_.back().distance;
@@ -245,7 +246,14 @@ SplineSample SplineCurve::Evaluate(float percent) const {
                       static_cast<float>(p));
 }
 
-float SplineCurve::Project(Vec3 point) const {
+float SplineCurve::Project(Vec3 point) const { return ProjectFrom(point, -1); }
+
+float SplineCurve::Project(Vec3 point, float nearPercent) const {
+    if (segments_.empty() || totalLength_ <= 0.0) return Project(point);
+    return ProjectFrom(point, StepAt(nearPercent));
+}
+
+float SplineCurve::ProjectFrom(Vec3 point, int near) const {
     if (!IsFinite(point)) {
         Log::Error("SplineCurve::Project: the point is not a finite vector; returning 0");
         return 0.0f;
@@ -253,95 +261,136 @@ float SplineCurve::Project(Vec3 point) const {
     if (segments_.empty() || totalLength_ <= 0.0) return 0.0f;
     for (int i = 0; i < recentCount_; ++i)
         if (recent_[static_cast<std::size_t>(i)].point == point) return recent_[static_cast<std::size_t>(i)].percent;
-    const float percent = ProjectOnce(point);
+    const float percent = ProjectOnce(point, near >= 0 ? near : lastStep_);
     recent_[static_cast<std::size_t>(recentNext_)] = Recent{point, percent};
     recentNext_ = (recentNext_ + 1) % kRecent;
     recentCount_ = std::max(recentCount_, recentNext_ == 0 ? kRecent : recentNext_);
     return percent;
 }
 
-float SplineCurve::ProjectOnce(Vec3 point) const {
-    // Coarse pass over the chords of the table. The curve lies within `slack` of each chord, so
-    // only steps whose chord could beat the best bound need the exact search. A segment, or a
-    // group of steps in one, whose sphere lies beyond the bound (by more than rounding) holds no
-    // chord that could lower the bound or need the search, so it is skipped whole: the same steps
-    // are searched as in a pass over every chord, for a fraction of the work. The nearest segment
-    // and group go first, which makes the bound tight from the start.
+int SplineCurve::StepAt(float percent) const {
+    const double target = ClampPercent(percent) * totalLength_;
+    const auto it = std::upper_bound(samples_.begin(), samples_.end(), target,
+                                     [](double d, const Sample& s) { return d < s.distance; });
+    return std::clamp(static_cast<int>(it - samples_.begin()) - 1, 0, static_cast<int>(samples_.size()) - 2);
+}
+
+// The answer is defined by the table alone: the bound B is the least (chord + slack) over all
+// steps, and the answer is the nearest of the exact points on the steps whose (chord - slack) is
+// at most B, the earliest step winning a tie. ProjectByFullSearch works that out step by step.
+// This search gets the same B and the same steps while looking at few: the caller's guess goes
+// first, which makes the bound tight at once, and then any span, segment or group of steps whose
+// sphere lies beyond the bound (by more than rounding) holds no step that could lower the bound
+// or be searched, so it is skipped whole.
+float SplineCurve::ProjectOnce(Vec3 point, int near) const {
     const DVec3 q(point);
     constexpr double kRounding = 1e-6;
-    // Each segment's gap once, as both passes look at every segment's; and the group gaps and
-    // chord distances the first pass works out, as the second looks at most of them again.
-    std::vector<double>& gaps = gaps_;
-    for (int s = 0; s < SegmentCount(); ++s) gaps[static_cast<std::size_t>(s)] = Gap(q, bounds_[static_cast<std::size_t>(s)]);
-    auto gap = [&gaps](int s) { return gaps[static_cast<std::size_t>(s)]; };
-    int nearest = 0;
-    for (int s = 1; s < SegmentCount(); ++s)
-        if (gap(s) < gap(nearest)) nearest = s;
     const std::uint64_t stamp = ++projections_;
-    // The gaps of a segment's groups, worked out once per projection.
-    auto groupGapsOf = [&](int s) {
-        double* out = groupGaps_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
-        if (groupGapsStamp_[static_cast<std::size_t>(s)] != stamp) {
-            groupGapsStamp_[static_cast<std::size_t>(s)] = stamp;
-            const Bounds* b = groupBounds_.data() + static_cast<std::size_t>(s) * kGroupsPerSegment;
-            for (int g = 0; g < kGroupsPerSegment; ++g) out[g] = Gap(q, b[g]);
-        }
-        return out;
-    };
-
     double bound = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < SegmentCount(); ++k) {
-        const int s = k == 0 ? nearest : (k <= nearest ? k - 1 : k);
-        if (k > 0 && gap(s) > bound + kRounding) continue;
-        const double* groupGaps = groupGapsOf(s);
-        int nearestGroup = 0;
-        for (int g = 1; g < kGroupsPerSegment; ++g)
-            if (groupGaps[g] < groupGaps[nearestGroup]) nearestGroup = g;
-        for (int m = 0; m < kGroupsPerSegment; ++m) {
-            const int g = m == 0 ? nearestGroup : (m <= nearestGroup ? m - 1 : m);
-            if ((k > 0 || m > 0) && groupGaps[g] > bound + kRounding) continue;
-            const int group = s * kGroupsPerSegment + g;
-            chordsStamp_[static_cast<std::size_t>(group)] = stamp;
-            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
-                const double chord = ChordDistance(q, j);
-                chords_[static_cast<std::size_t>(j)] = chord;
-                bound = std::min(bound, chord + samples_[static_cast<std::size_t>(j)].slack);
+    // Steps that could be searched by the bound so far. The bound only falls, so the steps that
+    // are searched in the end are among them.
+    std::array<int, kCandidates> candidates{};
+    int count = 0;
+    bool overflow = false;
+    auto slack = [this](int j) { return samples_[static_cast<std::size_t>(j)].slack; };
+    auto visitGroup = [&](int group) {
+        chordsStamp_[static_cast<std::size_t>(group)] = stamp;
+        for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+            const double chord = ChordDistance(q, j);
+            chords_[static_cast<std::size_t>(j)] = chord;
+            bound = std::min(bound, chord + slack(j));
+            if (chord - slack(j) > bound) continue;
+            if (count == kCandidates) {
+                // Drop the ones the bound has left behind since.
+                int kept = 0;
+                for (int k = 0; k < count; ++k) {
+                    const int c = candidates[static_cast<std::size_t>(k)];
+                    if (chords_[static_cast<std::size_t>(c)] - slack(c) <= bound) candidates[static_cast<std::size_t>(kept++)] = c;
+                }
+                count = kept;
             }
+            if (count < kCandidates)
+                candidates[static_cast<std::size_t>(count++)] = j;
+            else
+                overflow = true;
+        }
+    };
+    // Whether every step inside `b` has (chord - slack) beyond the bound, squared to spare a root.
+    auto beyond = [&](const Bounds& b) {
+        const double reach = bound + kRounding + b.slack + b.radius;
+        const DVec3 d = q - b.centre;
+        return glm::dot(d, d) > reach * reach;
+    };
+    const int nearGroup = std::clamp(near, 0, static_cast<int>(chords_.size()) - 1) / kStepsPerGroup;
+    visitGroup(nearGroup);
+    for (int span = 0; span < SpanCount(); ++span) {
+        if (beyond(spanBounds_[static_cast<std::size_t>(span)])) continue;
+        const int end = std::min((span + 1) * kSegmentsPerSpan, SegmentCount());
+        for (int s = span * kSegmentsPerSpan; s < end; ++s) {
+            if (beyond(bounds_[static_cast<std::size_t>(s)])) continue;
+            for (int group = s * kGroupsPerSegment; group < (s + 1) * kGroupsPerSegment; ++group)
+                if (group != nearGroup && !beyond(groupBounds_[static_cast<std::size_t>(group)])) visitGroup(group);
         }
     }
 
-    double bestDistanceSq = std::numeric_limits<double>::infinity();
-    int bestSegment = 0;
-    double bestU = 0.0;
-    for (int s = 0; s < SegmentCount(); ++s) {
-        if (gap(s) - bounds_[static_cast<std::size_t>(s)].slack > bound + kRounding) continue;
-        const double* groupGaps = groupGapsOf(s);
-        for (int g = 0; g < kGroupsPerSegment; ++g) {
-            const int group = s * kGroupsPerSegment + g;
-            if (groupGaps[g] - groupBounds_[static_cast<std::size_t>(group)].slack > bound + kRounding) continue;
-            const bool kept = chordsStamp_[static_cast<std::size_t>(group)] == stamp;
-            for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
-                const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
-                if (chord - samples_[static_cast<std::size_t>(j)].slack > bound) continue;
-                double distanceSq = 0.0;
-                const double u = NearestOnStep(point, j, distanceSq);
-                if (distanceSq < bestDistanceSq) {
-                    bestDistanceSq = distanceSq;
-                    bestSegment = s;
-                    bestU = u;
+    Nearest best;
+    if (!overflow) {
+        for (int k = 0; k < count; ++k) {
+            const int j = candidates[static_cast<std::size_t>(k)];
+            if (chords_[static_cast<std::size_t>(j)] - slack(j) <= bound) best.Offer(*this, point, j, true);
+        }
+    } else {
+        // Too many steps about as near (a point near the middle of an arc): go over them in order.
+        for (int span = 0; span < SpanCount(); ++span) {
+            if (beyond(spanBounds_[static_cast<std::size_t>(span)])) continue;
+            const int end = std::min((span + 1) * kSegmentsPerSpan, SegmentCount());
+            for (int s = span * kSegmentsPerSpan; s < end; ++s) {
+                if (beyond(bounds_[static_cast<std::size_t>(s)])) continue;
+                for (int group = s * kGroupsPerSegment; group < (s + 1) * kGroupsPerSegment; ++group) {
+                    if (beyond(groupBounds_[static_cast<std::size_t>(group)])) continue;
+                    const bool kept = chordsStamp_[static_cast<std::size_t>(group)] == stamp;
+                    for (int j = group * kStepsPerGroup; j < (group + 1) * kStepsPerGroup; ++j) {
+                        const double chord = kept ? chords_[static_cast<std::size_t>(j)] : ChordDistance(q, j);
+                        if (chord - slack(j) <= bound) best.Offer(*this, point, j, true);
+                    }
                 }
             }
         }
     }
-    return static_cast<float>(std::clamp(DistanceAt(bestSegment, bestU) / totalLength_, 0.0, 1.0));
+    lastStep_ = best.step;
+    return PercentAt(best.step, best.u);
+}
+
+float SplineCurve::ProjectByFullSearch(Vec3 point) const {
+    if (!IsFinite(point) || segments_.empty() || totalLength_ <= 0.0) return 0.0f;
+    const DVec3 q(point);
+    const int steps = static_cast<int>(samples_.size()) - 1;
+    double bound = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < steps; ++j) bound = std::min(bound, ChordDistance(q, j) + samples_[static_cast<std::size_t>(j)].slack);
+    Nearest best;
+    for (int j = 0; j < steps; ++j)
+        if (ChordDistance(q, j) - samples_[static_cast<std::size_t>(j)].slack <= bound) best.Offer(*this, point, j, false);
+    return PercentAt(best.step, best.u);
+}
+
+void SplineCurve::Nearest::Offer(const SplineCurve& curve, Vec3 point, int j, bool shortcuts) {
+    double candidateSq = 0.0;
+    const double candidateU = curve.NearestOnStep(point, j, candidateSq, shortcuts);
+    if (candidateSq < distanceSq || (candidateSq == distanceSq && j < step)) {
+        distanceSq = candidateSq;
+        step = j;
+        u = candidateU;
+    }
+}
+
+float SplineCurve::PercentAt(int step, double u) const {
+    return static_cast<float>(std::clamp(DistanceAt(step / kSamplesPerSegment, u) / totalLength_, 0.0, 1.0));
 }
 
 double SplineCurve::ChordDistance(DVec3 point, int step) const {
     const Sample& from = samples_[static_cast<std::size_t>(step)];
     return std::sqrt(DistanceToChordSq(point, from.position, from.chord, from.chordLengthSq));
 }
-
-double SplineCurve::Gap(DVec3 point, const Bounds& b) { return glm::length(point - b.centre) - b.radius; }
 
 SplineCurve::Bounds SplineCurve::BoundsOf(int first, int count) const {
     // The sample after the last step ends its chord.
@@ -408,7 +457,7 @@ double SplineCurve::DistanceAt(int segment, double u) const {
     return samples_[j].distance + ArcLength(segment, uk, u);
 }
 
-double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) const {
+double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq, bool shortcuts) const {
     const DVec3 q(point);
     const int segment = step / kSamplesPerSegment;
     const double u0 = static_cast<double>(step - segment * kSamplesPerSegment) / kSamplesPerSegment;
@@ -431,10 +480,15 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) cons
             const DVec3 p = ((s.a * m + s.b) * m + s.c) * m + s.d;
             return glm::dot(p - q, (s.a3 * m + s.b2) * m + s.c);
         };
+        const SlopePolynomial fast(s, q);
         double lo = u0, hi = u1;
         for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
             const double mid = 0.5 * (lo + hi);
-            (inner(mid) < 0.0 ? lo : hi) = mid;
+            // Far from the root the polynomial's sign is the slope's own; near it, where rounding
+            // could tell them apart, the slope decides as it is written above.
+            const int sign = shortcuts ? fast.SignAt(mid) : 0;
+            const bool below = sign != 0 ? sign < 0 : inner(mid) < 0.0;
+            (below ? lo : hi) = mid;
         }
         u = 0.5 * (lo + hi);
     } else if (g0 >= 0.0 && g1 > 0.0) {
@@ -446,6 +500,33 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq) cons
     }
     distanceSq = distSq(u);
     return u;
+}
+
+// (p(m) - q) . p'(m) multiplied out, for p(m) = a m^3 + b m^2 + c m + d and e = d - q:
+//   3 a.a m^5 + 5 a.b m^4 + (4 a.c + 2 b.b) m^3 + 3 (b.c + a.e) m^2 + (c.c + 2 b.e) m + c.e.
+// Both it and the slope as NearestOnStep writes it are within `error` of the exact value for m in
+// [0, 1]: each rounding there is at most 2^-53 of a term, the terms are bounded by the products of
+// the absolute coefficients, and fewer than 32 roundings touch any of them, so 64 covers both.
+// Where the polynomial is farther than that from zero, both have its sign.
+SplineCurve::SlopePolynomial::SlopePolynomial(const Segment& s, DVec3 q) {
+    const DVec3 e = s.d - q;
+    k5 = 3.0 * glm::dot(s.a, s.a);
+    k4 = 5.0 * glm::dot(s.a, s.b);
+    k3 = 4.0 * glm::dot(s.a, s.c) + 2.0 * glm::dot(s.b, s.b);
+    k2 = 3.0 * (glm::dot(s.b, s.c) + glm::dot(s.a, e));
+    k1 = glm::dot(s.c, s.c) + 2.0 * glm::dot(s.b, e);
+    k0 = glm::dot(s.c, e);
+    const DVec3 a = glm::abs(s.a), b = glm::abs(s.b), c = glm::abs(s.c);
+    const DVec3 position = a + b + c + glm::abs(s.d) + glm::abs(e);
+    const DVec3 tangent = 3.0 * a + 2.0 * b + c;
+    error = 64.0 * std::numeric_limits<double>::epsilon() * 0.5 * glm::dot(position, tangent);
+}
+
+int SplineCurve::SlopePolynomial::SignAt(double m) const {
+    const double v = ((((k5 * m + k4) * m + k3) * m + k2) * m + k1) * m + k0;
+    if (v > error) return 1;
+    if (v < -error) return -1;
+    return 0;
 }
 
 SplineSample SplineCurve::MakeSample(int segment, double u, Vec3 fallbackForward,

@@ -5,6 +5,7 @@
 // Points are in whatever space the caller gives them; nothing here knows about transforms.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +46,12 @@ public:
     // Percent of the curve's point nearest to `point`: exactly 0 or 1 when the start or the end
     // is nearest.
     float Project(Vec3 point) const;
+    // The same answer, searched from `nearPercent` first: a caller that knows roughly where the
+    // point lies (a rider's previous position) makes the search cheaper, never different.
+    float Project(Vec3 point, float nearPercent) const;
+    // The same answer by the plain definition: every step of the table looked at, each step's
+    // nearest point bisected without shortcuts. What the fast search is checked against.
+    float ProjectByFullSearch(Vec3 point) const;
     // Percent at which the curve passes control point `index` (clamped into range).
     float PercentAtPoint(int index) const;
 
@@ -73,6 +80,8 @@ private:
     // Steps are grouped in fours within a segment, so a projection skips most of a segment too.
     static constexpr int kStepsPerGroup = 4;
     static constexpr int kGroupsPerSegment = kSamplesPerSegment / kStepsPerGroup;
+    // Segments are grouped in eights, so a projection does not look at every segment either.
+    static constexpr int kSegmentsPerSpan = 8;
     // A sphere around a run of sample positions (so around all their chords), with the largest
     // slack among them: Project skips a segment or a group whose chords cannot matter.
     struct Bounds {
@@ -89,14 +98,38 @@ private:
     DVec3 TangentAt(int segment, double u) const;
     double ArcLength(int segment, double u0, double u1) const;
     double DistanceAt(int segment, double u) const;
-    // Project without the recent answers.
-    float ProjectOnce(Vec3 point) const;
-    // Nearest point to `point` on sample step `step`: its u, and its squared distance.
-    double NearestOnStep(Vec3 point, int step, double& distanceSq) const;
+    int SpanCount() const { return static_cast<int>(spanBounds_.size()); }
+    // The step whose stretch of arc length holds `percent`.
+    int StepAt(float percent) const;
+    // Project starting from step `near`, or from the latest answer's when it is negative.
+    float ProjectFrom(Vec3 point, int near) const;
+    // Project without the recent answers, starting from step `near`.
+    float ProjectOnce(Vec3 point, int near) const;
+    // The percent of the point at `u` of step `step`'s segment.
+    float PercentAt(int step, double u) const;
+    // Nearest point to `point` on sample step `step`: its u, and its squared distance. With
+    // `shortcuts`, most bisection steps are settled by SlopePolynomial, giving the same u.
+    double NearestOnStep(Vec3 point, int step, double& distanceSq, bool shortcuts) const;
+    // The slope the bisection follows, as one polynomial in u, and how far rounding can put it,
+    // or the slope as NearestOnStep works it out, from the exact value.
+    struct SlopePolynomial {
+        SlopePolynomial(const Segment& s, DVec3 q);
+        // +1 or -1 where both surely have that sign, 0 where rounding leaves it open.
+        int SignAt(double m) const;
+        double k5, k4, k3, k2, k1, k0;
+        double error;
+    };
+    // The best step so far: least squared distance, the earliest step on a tie.
+    struct Nearest {
+        void Offer(const SplineCurve& curve, Vec3 point, int j, bool shortcuts);
+        double distanceSq = std::numeric_limits<double>::infinity();
+        int step = 0;
+        double u = 0.0;
+    };
+    // Steps one projection keeps for the exact search before falling back to a second walk.
+    static constexpr int kCandidates = 32;
     // Distance from `point` to the chord of sample step `step`.
     double ChordDistance(DVec3 point, int step) const;
-    // A lower bound on the distance from `point` to any chord within `b`.
-    static double Gap(DVec3 point, const Bounds& b);
     SplineSample MakeSample(int segment, double u, Vec3 fallbackForward, float percent) const;
 
     std::vector<SplinePoint> points_;
@@ -104,15 +137,14 @@ private:
     std::vector<Sample> samples_;  // segments_.size() * kSamplesPerSegment + 1 when built
     std::vector<Bounds> bounds_;       // one per segment
     std::vector<Bounds> groupBounds_;  // kGroupsPerSegment per segment
-    // ProjectOnce's scratch, sized when built: a projection allocates nothing. Each segment's gap;
-    // each group's gap, for the segments stamped with the projection's number; each step's
-    // chord distance, for the groups so stamped.
-    mutable std::vector<double> gaps_;
-    mutable std::vector<double> groupGaps_;
-    mutable std::vector<std::uint64_t> groupGapsStamp_;
+    std::vector<Bounds> spanBounds_;   // one per kSegmentsPerSpan segments
+    // ProjectOnce's scratch, sized when built: a projection allocates nothing. Each step's chord
+    // distance, for the groups stamped with the projection's number.
     mutable std::vector<double> chords_;
     mutable std::vector<std::uint64_t> chordsStamp_;
     mutable std::uint64_t projections_ = 0;
+    // The step of the latest answer: where a projection with no better guess starts.
+    mutable int lastStep_ = 0;
     // The latest projections, the oldest overwritten first: a rider paints from where its previous
     // stroke ended, so half the points asked for were asked for a frame before.
     struct Recent {

@@ -71,8 +71,10 @@ int TubePainter::Paint(Vec3 from, Vec3 to, Color color, Stroke& last) {
     if (!paintTex) Init();
     if (spline == nullptr) return 0;
     // The piece stays where the level put it, so a point's track position does not change.
-    const double pf = last.painter == Id() && last.point == from ? last.position : spline->Project(from);
-    const float end = spline->Project(to);
+    // A rider moves a little a frame, so the stroke's end is where the search starts.
+    const bool here = last.painter == Id();
+    const double pf = here && last.point == from ? last.position : spline->Project(from);
+    const float end = here ? spline->Project(to, last.position) : spline->Project(to);
     last = Stroke{Id(), to, end};
     const double pt = end;
     const int a = static_cast<int>(pf * textureSize);

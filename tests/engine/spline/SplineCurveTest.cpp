@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,32 @@ TEST(SplineCurve, ProjectFindsTheNearestPointFromAnywhere) {
                     const float found = glm::length(curve.Evaluate(curve.Project(q)).position - q);
                     EXPECT_LE(found, nearest + 1e-3f) << c.name << " from " << q.x << "," << q.y << "," << q.z;
                 }
+    }
+}
+
+// However the search starts, it gives exactly the plain search's answer: on folds, where two legs
+// are nearly as near, and behind a repeated start point, where every step of the repeats is as
+// near as the next (more than the search keeps at once) and the earliest must win.
+TEST(SplineCurve, ProjectFromAnyStartMatchesTheFullSearch) {
+    const struct { const char* name; std::vector<Vec3> points; Vec3 centre; float spread; } curves[] = {
+        {"long track", LongTrack(), Vec3(400, 0, 0), 250.0f},
+        {"hairpin", {Vec3(0, 0, 0), Vec3(50, -4, 0), Vec3(60, -5, 3), Vec3(60, -6, 9),
+                     Vec3(50, -7, 12), Vec3(0, -11, 12)}, Vec3(30, -5, 6), 40.0f},
+        {"repeated start", {Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(20, -1, 3)},
+         Vec3(-3, 0, 0), 4.0f},
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f), side(-1.0f, 1.0f);
+    for (const auto& c : curves) {
+        const SplineCurve curve = CurveThrough(c.points);
+        for (int i = 0; i < 300; ++i) {
+            const Vec3 q = c.centre + c.spread * Vec3(side(random), 0.2f * side(random), side(random));
+            const float start = unit(random);
+            // Both forms on fresh copies, as the curve remembers the points it was asked about.
+            const float expected = curve.ProjectByFullSearch(q);
+            EXPECT_EQ(SplineCurve(curve).Project(q, start), expected) << c.name << " from " << start;
+            EXPECT_EQ(SplineCurve(curve).Project(q), expected) << c.name;
+        }
     }
 }
 
