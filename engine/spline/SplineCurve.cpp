@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/spline/StepBisection.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ using DVec3 = glm::dvec3;
 
 // Points closer than this count as one: the curve passes them once, with no loop.
 constexpr double kSamePoint = 1e-5;
+
+static_assert(StepBisection::kWidth * 32 == 1.0, "a bisected step is one sample step");
 
 bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -482,7 +485,14 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq, bool
         };
         const SlopePolynomial fast(s, q);
         double lo = u0, hi = u1;
-        for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
+        int i = 0;
+        double root = 0.0, band = 0.0;
+        if (shortcuts && fast.Root(u0, u1, g0, g1, root, band)) {
+            // The midpoints far from the root go its way without a look at the slope, so the
+            // bisection goes straight to the first interval whose midpoint is near the root.
+            i = StepBisection::SkipOutside(u0, root - band, root + band, lo, hi);
+        }
+        for (; StepBisection::Continues(i, lo, hi); ++i) {
             const double mid = 0.5 * (lo + hi);
             // Far from the root the polynomial's sign is the slope's own; near it, where rounding
             // could tell them apart, the slope decides as it is written above.
@@ -522,11 +532,28 @@ SplineCurve::SlopePolynomial::SlopePolynomial(const Segment& s, DVec3 q) {
     error = 64.0 * std::numeric_limits<double>::epsilon() * 0.5 * glm::dot(position, tangent);
 }
 
-int SplineCurve::SlopePolynomial::SignAt(double m) const {
-    const double v = ((((k5 * m + k4) * m + k3) * m + k2) * m + k1) * m + k0;
-    if (v > error) return 1;
-    if (v < -error) return -1;
-    return 0;
+// The polynomial's rise over the step is at least its rise at the middle less half the step times
+// the most its second derivative could be there (bounded by the absolute coefficients). Where that
+// is positive, the slope S rises at least `rise` per unit, so S(m) lies beyond S(root) by
+// rise * |m - root|, and S(root) is within `error` of the polynomial there: past `band` S is
+// farther from zero than `error`, and so is the slope as written.
+bool SplineCurve::SlopePolynomial::Root(double u0, double u1, double g0, double g1, double& root,
+                                        double& band) const {
+    auto derivative = [this](double m) {
+        return (((5.0 * k5 * m + 4.0 * k4) * m + 3.0 * k3) * m + 2.0 * k2) * m + k1;
+    };
+    const double half = 0.5 * (u1 - u0);
+    const double curvature =
+        ((20.0 * std::abs(k5) * u1 + 12.0 * std::abs(k4)) * u1 + 6.0 * std::abs(k3)) * u1 + 2.0 * std::abs(k2);
+    const double scale = 5.0 * std::abs(k5) + 4.0 * std::abs(k4) + 3.0 * std::abs(k3) + 2.0 * std::abs(k2) + std::abs(k1);
+    const double rise = derivative(u0 + half) - 1.001 * half * curvature - 1e-12 * scale;
+    if (!(rise > 0.0)) return false;
+    // Newton's method from where the chord of the slope crosses zero.
+    double m = u0 + (u1 - u0) * (-g0 / (g1 - g0));
+    for (int i = 0; i < 3; ++i) m = std::clamp(m - At(m) / derivative(m), u0, u1);
+    root = m;
+    band = 1.01 * (std::abs(At(m)) + error) / rise + 1e-15;
+    return true;
 }
 
 SplineSample SplineCurve::MakeSample(int segment, double u, Vec3 fallbackForward,

@@ -114,8 +114,16 @@ private:
     // or the slope as NearestOnStep works it out, from the exact value.
     struct SlopePolynomial {
         SlopePolynomial(const Segment& s, DVec3 q);
+        double At(double m) const { return ((((k5 * m + k4) * m + k3) * m + k2) * m + k1) * m + k0; }
         // +1 or -1 where both surely have that sign, 0 where rounding leaves it open.
-        int SignAt(double m) const;
+        int SignAt(double m) const {
+            const double v = At(m);
+            return v > error ? 1 : (v < -error ? -1 : 0);
+        }
+        // Where the slope surely rises all across [u0, u1]: a point `root` of it, and how far
+        // from `root` a midpoint must be for the slope's sign there to be that of (midpoint -
+        // root). False where the rise is not sure.
+        bool Root(double u0, double u1, double g0, double g1, double& root, double& band) const;
         double k5, k4, k3, k2, k1, k0;
         double error;
     };
