@@ -80,8 +80,6 @@ void SplineCurve::Rebuild() {
     spanBounds_.clear();
     chords_.clear();
     chordsStamp_.clear();
-    recentCount_ = 0;
-    recentNext_ = 0;
     lastStep_ = 0;
     totalLength_ = 0.0;
     length_ = 0.0f;
@@ -121,6 +119,14 @@ void SplineCurve::Rebuild() {
         seg.c = m1;
         seg.a3 = 3.0 * seg.a;
         seg.b2 = 2.0 * seg.b;
+        seg.k5 = 3.0 * glm::dot(seg.a, seg.a);
+        seg.k4 = 5.0 * glm::dot(seg.a, seg.b);
+        seg.k3 = 4.0 * glm::dot(seg.a, seg.c) + 2.0 * glm::dot(seg.b, seg.b);
+        seg.bc3 = 3.0 * glm::dot(seg.b, seg.c);
+        seg.cc = glm::dot(seg.c, seg.c);
+        const DVec3 a = glm::abs(seg.a), b = glm::abs(seg.b), c = glm::abs(seg.c);
+        seg.tangentSize = 3.0 * a + 2.0 * b + c;
+        seg.sizes = glm::dot(a + b + c + glm::abs(seg.d), seg.tangentSize);
     }
 
     const int steps = static_cast<int>(segments_.size()) * kSamplesPerSegment;
@@ -262,13 +268,7 @@ float SplineCurve::ProjectFrom(Vec3 point, int near) const {
         return 0.0f;
     }
     if (segments_.empty() || totalLength_ <= 0.0) return 0.0f;
-    for (int i = 0; i < recentCount_; ++i)
-        if (recent_[static_cast<std::size_t>(i)].point == point) return recent_[static_cast<std::size_t>(i)].percent;
-    const float percent = ProjectOnce(point, near >= 0 ? near : lastStep_);
-    recent_[static_cast<std::size_t>(recentNext_)] = Recent{point, percent};
-    recentNext_ = (recentNext_ + 1) % kRecent;
-    recentCount_ = std::max(recentCount_, recentNext_ == 0 ? kRecent : recentNext_);
-    return percent;
+    return ProjectOnce(point, near >= 0 ? near : lastStep_);
 }
 
 int SplineCurve::StepAt(float percent) const {
@@ -292,7 +292,7 @@ float SplineCurve::ProjectOnce(Vec3 point, int near) const {
     double bound = std::numeric_limits<double>::infinity();
     // Steps that could be searched by the bound so far. The bound only falls, so the steps that
     // are searched in the end are among them.
-    std::array<int, kCandidates> candidates{};
+    std::array<int, kCandidates> candidates;
     int count = 0;
     bool overflow = false;
     auto slack = [this](int j) { return samples_[static_cast<std::size_t>(j)].slack; };
@@ -318,11 +318,15 @@ float SplineCurve::ProjectOnce(Vec3 point, int near) const {
                 overflow = true;
         }
     };
-    // Whether every step inside `b` has (chord - slack) beyond the bound, squared to spare a root.
+    // Whether every step inside `b` has (chord - slack) beyond the bound, squared to spare a root:
+    // the sphere first, as it is cheaper, then the capsule.
     auto beyond = [&](const Bounds& b) {
-        const double reach = bound + kRounding + b.slack + b.radius;
+        const double limit = bound + kRounding + b.slack;
+        const double reach = limit + b.radius;
         const DVec3 d = q - b.centre;
-        return glm::dot(d, d) > reach * reach;
+        if (glm::dot(d, d) > reach * reach) return true;
+        const double thickness = limit + b.girth;
+        return DistanceToChordSq(q, b.start, b.axis, b.axisLengthSq) > thickness * thickness;
     };
     const int nearGroup = std::clamp(near, 0, static_cast<int>(chords_.size()) - 1) / kStepsPerGroup;
     visitGroup(nearGroup);
@@ -406,10 +410,16 @@ SplineCurve::Bounds SplineCurve::BoundsOf(int first, int count) const {
         hi = glm::max(hi, it->position);
     }
     b.centre = 0.5 * (lo + hi);
+    b.start = begin->position;
+    b.axis = (end - 1)->position - b.start;
+    b.axisLengthSq = glm::dot(b.axis, b.axis);
+    // The distance to the axis is convex along each chord, so the samples bound it.
     for (auto it = begin; it != end; ++it) {
         b.radius = std::max(b.radius, glm::length(it->position - b.centre));
+        b.girth = std::max(b.girth, DistanceToChordSq(it->position, b.start, b.axis, b.axisLengthSq));
         if (it + 1 != end) b.slack = std::max(b.slack, it->slack);
     }
+    b.girth = std::sqrt(b.girth);
     return b;
 }
 
@@ -520,16 +530,14 @@ double SplineCurve::NearestOnStep(Vec3 point, int step, double& distanceSq, bool
 // Where the polynomial is farther than that from zero, both have its sign.
 SplineCurve::SlopePolynomial::SlopePolynomial(const Segment& s, DVec3 q) {
     const DVec3 e = s.d - q;
-    k5 = 3.0 * glm::dot(s.a, s.a);
-    k4 = 5.0 * glm::dot(s.a, s.b);
-    k3 = 4.0 * glm::dot(s.a, s.c) + 2.0 * glm::dot(s.b, s.b);
-    k2 = 3.0 * (glm::dot(s.b, s.c) + glm::dot(s.a, e));
-    k1 = glm::dot(s.c, s.c) + 2.0 * glm::dot(s.b, e);
+    k5 = s.k5;
+    k4 = s.k4;
+    k3 = s.k3;
+    k2 = s.bc3 + 3.0 * glm::dot(s.a, e);
+    k1 = s.cc + 2.0 * glm::dot(s.b, e);
     k0 = glm::dot(s.c, e);
-    const DVec3 a = glm::abs(s.a), b = glm::abs(s.b), c = glm::abs(s.c);
-    const DVec3 position = a + b + c + glm::abs(s.d) + glm::abs(e);
-    const DVec3 tangent = 3.0 * a + 2.0 * b + c;
-    error = 64.0 * std::numeric_limits<double>::epsilon() * 0.5 * glm::dot(position, tangent);
+    // (|a| + |b| + |c| + |d| + |e|) . (|3a| + |2b| + |c|), the first part kept with the segment.
+    error = 64.0 * std::numeric_limits<double>::epsilon() * 0.5 * (s.sizes + glm::dot(glm::abs(e), s.tangentSize));
 }
 
 // The polynomial's rise over the step is at least its rise at the middle less half the step times

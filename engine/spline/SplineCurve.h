@@ -65,6 +65,10 @@ private:
         DVec3 a3{0.0}, b2{0.0};  // 3a and 2b, the tangent's coefficients
         DVec3 end{0.0};  // the next control point, returned as is at u = 1
         Vec3 up0{0.0f, 1.0f, 0.0f}, up1{0.0f, 1.0f, 0.0f};
+        // The parts of SlopePolynomial that do not depend on the point.
+        double k5 = 0.0, k4 = 0.0, k3 = 0.0, bc3 = 0.0, cc = 0.0;
+        DVec3 tangentSize{0.0};  // |3a| + |2b| + |c|, a bound on the tangent's size
+        double sizes = 0.0;      // (|a| + |b| + |c| + |d|) . tangentSize
     };
     // Samples at equal steps of u, kSamplesPerSegment steps per segment; step j lies in segment
     // j / kSamplesPerSegment.
@@ -84,10 +88,16 @@ private:
     static constexpr int kSegmentsPerSpan = 8;
     // A sphere around a run of sample positions (so around all their chords), with the largest
     // slack among them: Project skips a segment or a group whose chords cannot matter.
+    // Also a capsule about the line from the run's first sample to its last, thinner than the
+    // sphere where the run is nearly straight.
     struct Bounds {
         DVec3 centre{0.0};
         double radius = 0.0;
         double slack = 0.0;
+        DVec3 start{0.0};
+        DVec3 axis{0.0};
+        double axisLengthSq = 0.0;
+        double girth = 0.0;
     };
     // The bounds of the steps [first, first + count).
     Bounds BoundsOf(int first, int count) const;
@@ -103,7 +113,7 @@ private:
     int StepAt(float percent) const;
     // Project starting from step `near`, or from the latest answer's when it is negative.
     float ProjectFrom(Vec3 point, int near) const;
-    // Project without the recent answers, starting from step `near`.
+    // The search itself, starting from step `near`.
     float ProjectOnce(Vec3 point, int near) const;
     // The percent of the point at `u` of step `step`'s segment.
     float PercentAt(int step, double u) const;
@@ -153,16 +163,6 @@ private:
     mutable std::uint64_t projections_ = 0;
     // The step of the latest answer: where a projection with no better guess starts.
     mutable int lastStep_ = 0;
-    // The latest projections, the oldest overwritten first: a rider paints from where its previous
-    // stroke ended, so half the points asked for were asked for a frame before.
-    struct Recent {
-        Vec3 point{0.0f};
-        float percent = 0.0f;
-    };
-    static constexpr int kRecent = 32;
-    mutable std::array<Recent, kRecent> recent_{};
-    mutable int recentCount_ = 0;
-    mutable int recentNext_ = 0;
     double totalLength_ = 0.0;
     float length_ = 0.0f;
 };
