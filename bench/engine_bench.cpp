@@ -115,6 +115,30 @@ void BM_SplineProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SplineProject);
 
+// As a rider's paint stroke asks: a point on the floor of a radius-4 tube, searched from the
+// previous frame's answer.
+void BM_SplineProjectFromPrevious(benchmark::State& state) {
+    std::vector<SplinePoint> points;
+    for (int i = 0; i < 16; ++i) {
+        const float x = 4.5f * static_cast<float>(i);
+        points.push_back({Vec3(x, -0.3f * x, 3.0f * std::sin(0.08f * x))});
+    }
+    SplineCurve rail;
+    rail.SetPoints(points);
+    float percent = 0.0f;
+    float previous = 0.0f;
+    const auto before = AllocationCounter::Count();
+    for (auto _ : state) {
+        percent += 0.4f / rail.Length();
+        if (percent > 1.0f) percent -= 1.0f;
+        const SplineSample s = rail.Evaluate(percent);
+        previous = rail.Project(s.position - 3.5f * s.up + 1.5f * s.right, previous);
+        benchmark::DoNotOptimize(previous);
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_SplineProjectFromPrevious);
+
 }  // namespace
 
 BENCHMARK_MAIN();
