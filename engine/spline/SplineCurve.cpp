@@ -78,6 +78,7 @@ void SplineCurve::Rebuild() {
     bounds_.clear();
     groupBounds_.clear();
     spanBounds_.clear();
+    clearance_.clear();
     chords_.clear();
     chordsStamp_.clear();
     lastStep_ = 0;
@@ -194,6 +195,20 @@ void SplineCurve::Rebuild() {
     for (int first = 0; first < SegmentCount(); first += kSegmentsPerSpan) {
         const int count = std::min(kSegmentsPerSpan, SegmentCount() - first);
         spanBounds_.push_back(BoundsOf(first * kSamplesPerSegment, count * kSamplesPerSegment));
+    }
+    maxSlack_ = 0.0;
+    for (const Sample& sample : samples_) maxSlack_ = std::max(maxSlack_, sample.slack);
+    clearance_.assign(segments_.size(), std::numeric_limits<double>::infinity());
+    for (int s = 0; s < SegmentCount(); ++s) {
+        const DVec3 centre = bounds_[static_cast<std::size_t>(s)].centre;
+        for (int t = 0; t < SegmentCount(); ++t) {
+            if (std::abs(t - s) <= kNeighbours) continue;
+            const Bounds& b = bounds_[static_cast<std::size_t>(t)];
+            const double sphere = glm::length(centre - b.centre) - b.radius;
+            const double capsule = std::sqrt(DistanceToChordSq(centre, b.start, b.axis, b.axisLengthSq)) - b.girth;
+            double& clearance = clearance_[static_cast<std::size_t>(s)];
+            clearance = std::min(clearance, std::max(sphere, capsule));
+        }
     }
 
     totalLength_ = samples_.back().distance;
@@ -330,14 +345,23 @@ float SplineCurve::ProjectOnce(Vec3 point, int near) const {
     };
     const int nearGroup = std::clamp(near, 0, static_cast<int>(chords_.size()) - 1) / kStepsPerGroup;
     visitGroup(nearGroup);
-    for (int span = 0; span < SpanCount(); ++span) {
-        if (beyond(spanBounds_[static_cast<std::size_t>(span)])) continue;
-        const int end = std::min((span + 1) * kSegmentsPerSpan, SegmentCount());
-        for (int s = span * kSegmentsPerSpan; s < end; ++s) {
+    auto visitSegments = [&](int first, int end) {
+        for (int s = first; s < end; ++s) {
             if (beyond(bounds_[static_cast<std::size_t>(s)])) continue;
             for (int group = s * kGroupsPerSegment; group < (s + 1) * kGroupsPerSegment; ++group)
                 if (group != nearGroup && !beyond(groupBounds_[static_cast<std::size_t>(group)])) visitGroup(group);
         }
+    };
+    // Every chord beyond the near segment's neighbours is at least its clearance less the point's
+    // distance from its centre away.
+    const int nearSegment = nearGroup / kGroupsPerSegment;
+    const double fromCentre = glm::length(q - bounds_[static_cast<std::size_t>(nearSegment)].centre);
+    if (clearance_[static_cast<std::size_t>(nearSegment)] - fromCentre > bound + kRounding + maxSlack_) {
+        visitSegments(std::max(nearSegment - kNeighbours, 0), std::min(nearSegment + kNeighbours + 1, SegmentCount()));
+    } else {
+        for (int span = 0; span < SpanCount(); ++span)
+            if (!beyond(spanBounds_[static_cast<std::size_t>(span)]))
+                visitSegments(span * kSegmentsPerSpan, std::min((span + 1) * kSegmentsPerSpan, SegmentCount()));
     }
 
     Nearest best;

@@ -120,8 +120,9 @@ private:
     // Nearest point to `point` on sample step `step`: its u, and its squared distance. With
     // `shortcuts`, most bisection steps are settled by SlopePolynomial, giving the same u.
     double NearestOnStep(Vec3 point, int step, double& distanceSq, bool shortcuts) const;
-    // The slope the bisection follows, as one polynomial in u, and how far rounding can put it,
-    // or the slope as NearestOnStep works it out, from the exact value.
+    // The slope the bisection follows multiplied out into one polynomial in u, with a bound on
+    // how far rounding can put either it or the slope as NearestOnStep writes it from the exact
+    // value.
     struct SlopePolynomial {
         SlopePolynomial(const Segment& s, DVec3 q);
         double At(double m) const { return ((((k5 * m + k4) * m + k3) * m + k2) * m + k1) * m + k0; }
@@ -156,6 +157,12 @@ private:
     std::vector<Bounds> bounds_;       // one per segment
     std::vector<Bounds> groupBounds_;  // kGroupsPerSegment per segment
     std::vector<Bounds> spanBounds_;   // one per kSegmentsPerSpan segments
+    // Per segment, a lower bound on the distance from its sphere's centre to any chord of the
+    // segments more than kNeighbours away: a point near a segment whose bound falls short of that
+    // need look no farther than its neighbours.
+    static constexpr int kNeighbours = 2;
+    std::vector<double> clearance_;
+    double maxSlack_ = 0.0;
     // ProjectOnce's scratch, sized when built: a projection allocates nothing. Each step's chord
     // distance, for the groups stamped with the projection's number.
     mutable std::vector<double> chords_;
