@@ -585,7 +585,7 @@ bool SplineCurve::SlopePolynomial::Root(double u0, double u1, double g0, double 
     for (int i = 0; i < 3; ++i) m = std::clamp(m - At(m) / derivative(m), u0, u1);
     root = m;
     band = 1.01 * (std::abs(At(m)) + error) / rise + 1e-15;
-    return true;
+    return std::isfinite(root) && std::isfinite(band);
 }
 
 SplineSample SplineCurve::MakeSample(int segment, double u, Vec3 fallbackForward,

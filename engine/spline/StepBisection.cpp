@@ -21,7 +21,7 @@ int SkipOutside(double u0, double from, double to, double& lo, double& hi) {
     // 0 for none. A first guess in floating point, then exact comparisons settle it.
     auto guess = [u0, unit, count](double x) {
         const double m = (x - u0) / unit;
-        return m <= 0.0 ? std::int64_t{0} : (m >= static_cast<double>(count) ? count : static_cast<std::int64_t>(m));
+        return !(m > 0.0) ? std::int64_t{0} : (m >= static_cast<double>(count) ? count : static_cast<std::int64_t>(m));
     };
     std::int64_t first = std::max<std::int64_t>(guess(from), 1);
     while (first > 1 && at(first - 1) >= from) --first;
