@@ -19,7 +19,7 @@ int SkipOutside(double u0, double from, double to, double& lo, double& hi) {
     auto at = [u0, unit](std::int64_t m) { return u0 + static_cast<double>(m) * unit; };
     // The first midpoint at or past `from`, count for none; the last one at or short of `to`,
     // 0 for none. A first guess in floating point, then exact comparisons settle it.
-    auto guess = [u0, unit, count](double x) {
+    auto guess = [u0, unit](double x) {
         const double m = (x - u0) / unit;
         return !(m > 0.0) ? std::int64_t{0} : (m >= static_cast<double>(count) ? count : static_cast<std::int64_t>(m));
     };
