@@ -90,22 +90,24 @@ void ForEachTriangle(const btBvhTriangleMeshShape& mesh, const btVector3& lo, co
     const QuantizedBox query(queryLo, queryHi);
     btVector3 triangle[3];
     const btQuantizedBvhNode* node = view.tree;
-    for (int i = 0; i < view.nodes;) {
-        const bool overlap = query.Overlaps(*node);
-        const bool leaf = node->isLeafNode();
-        if (leaf && overlap) {
-            const int index = node->getTriangleIndex();
-            const auto* corners = reinterpret_cast<const int*>(view.indices + index * view.indexStride);
-            for (int j = 2; j >= 0; --j) {
-                const auto* p = reinterpret_cast<const float*>(view.vertices + corners[j] * view.vertexStride);
-                triangle[j] = btVector3(p[0], p[1], p[2]);
+    const btQuantizedBvhNode* const end = view.tree + view.nodes;
+    while (node < end) {
+        if (query.Overlaps(*node)) {
+            // Into a box that overlaps; a leaf's triangle is handed on.
+            if (node->isLeafNode()) {
+                const int index = node->getTriangleIndex();
+                const auto* corners = reinterpret_cast<const int*>(view.indices + index * view.indexStride);
+                for (int j = 2; j >= 0; --j) {
+                    const auto* p = reinterpret_cast<const float*>(view.vertices + corners[j] * view.vertexStride);
+                    triangle[j] = btVector3(p[0], p[1], p[2]);
+                }
+                visit(triangle, node->getPartId(), index);
             }
-            visit(triangle, node->getPartId(), index);
+            ++node;
+        } else {
+            // On past a leaf; past the whole subtree of a box that does not overlap.
+            node += node->isLeafNode() ? 1 : node->getEscapeIndex();
         }
-        // Into a box that overlaps (or on past a leaf); past the whole subtree of one that does not.
-        const int step = (overlap || leaf) ? 1 : node->getEscapeIndex();
-        node += step;
-        i += step;
     }
 }
 
