@@ -25,11 +25,26 @@ struct Sweep final : btTriangleCallback {
         hit.triangle = triangle;
     }
 
-    // First t in [0, best] at which a ray from o meets a sphere of radius r around v.
-    bool Vertex(const btVector3& v, btScalar& t) const {
-        const btVector3 m = o - v;
-        const btScalar b = m.dot(d);
-        const btScalar c = m.dot(m) - r * r;
+    // A corner seen from the sweep's start: what its own test and the tests of both its edges
+    // share, worked out once.
+    struct Corner {
+        btVector3 m;   // from the corner to the start
+        btScalar md;   // m along the direction
+        btScalar c;    // m's length squared less r squared: at most 0 when the sphere starts over it
+    };
+
+    Corner From(const btVector3& v) const {
+        Corner k;
+        k.m = o - v;
+        k.md = k.m.dot(d);
+        k.c = k.m.dot(k.m) - r * r;
+        return k;
+    }
+
+    // First t in [0, best] at which a ray from o meets a sphere of radius r around the corner.
+    bool Vertex(const Corner& k, btScalar& t) const {
+        const btScalar b = k.md;
+        const btScalar c = k.c;
         if (c <= 0) {
             t = 0;
             return !skipTouching;
@@ -40,12 +55,13 @@ struct Sweep final : btTriangleCallback {
         return t <= best;
     }
 
-    // Same against a cylinder of radius r around the segment p–q, within the segment.
-    bool Edge(const btVector3& p, const btVector3& q, btScalar& t, btVector3& at) const {
-        const btVector3 e = q - p, m = o - p;
+    // Same against a cylinder of radius r around the segment p–q (p the corner k), within the segment.
+    bool Edge(const btVector3& p, const Corner& k, const btVector3& q, btScalar& t, btVector3& at) const {
+        const btVector3 e = q - p;
+        const btVector3& m = k.m;
         const btScalar ee = e.dot(e), ed = e.dot(d), em = e.dot(m);
         const btScalar a = ee - ed * ed;
-        const btScalar c = ee * (m.dot(m) - r * r) - em * em;
+        const btScalar c = ee * k.c - em * em;
         if (c <= 0) {  // starts within the infinite cylinder
             const btScalar s = em / ee;
             if (s < 0 || s > 1 || skipTouching) return false;
@@ -54,7 +70,7 @@ struct Sweep final : btTriangleCallback {
             return true;
         }
         if (a < btScalar(1e-12)) return false;  // parallel: the vertices decide
-        const btScalar b = ee * m.dot(d) - em * ed;
+        const btScalar b = ee * k.md - em * ed;
         const btScalar disc = b * b - a * c;
         if (disc < 0) return false;
         t = (-b - std::sqrt(disc)) / a;
@@ -104,12 +120,13 @@ struct Sweep final : btTriangleCallback {
         // Otherwise an edge or a corner.
         btScalar t;
         btVector3 at;
-        if (Edge(a, b, t, at)) Take(t, at, triangleIndex);
-        if (Edge(b, c, t, at)) Take(t, at, triangleIndex);
-        if (Edge(c, a, t, at)) Take(t, at, triangleIndex);
-        if (Vertex(a, t)) Take(t, a, triangleIndex);
-        if (Vertex(b, t)) Take(t, b, triangleIndex);
-        if (Vertex(c, t)) Take(t, c, triangleIndex);
+        const Corner ka = From(a), kb = From(b), kc = From(c);
+        if (Edge(a, ka, b, t, at)) Take(t, at, triangleIndex);
+        if (Edge(b, kb, c, t, at)) Take(t, at, triangleIndex);
+        if (Edge(c, kc, a, t, at)) Take(t, at, triangleIndex);
+        if (Vertex(ka, t)) Take(t, a, triangleIndex);
+        if (Vertex(kb, t)) Take(t, b, triangleIndex);
+        if (Vertex(kc, t)) Take(t, c, triangleIndex);
     }
 };
 

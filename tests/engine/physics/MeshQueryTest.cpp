@@ -62,6 +62,38 @@ TEST(MeshTriangles, AreBulletsOwnInItsOrder) {
     }
 }
 
+// The walk's node test must agree with Bullet's on every side of every axis, at the ends of the
+// quantized range too (where an order of signed lanes would turn over).
+TEST(MeshTriangles, NodeTestIsBulletsOwn) {
+    const unsigned short values[] = {0, 1, 2, 0x7ffe, 0x7fff, 0x8000, 0x8001, 0xfffe, 0xffff};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (unsigned short queryLo : values) {
+            for (unsigned short queryHi : values) {
+                for (unsigned short nodeLo : values) {
+                    for (unsigned short nodeHi : values) {
+                        unsigned short lo[3] = {100, 100, 100}, hi[3] = {200, 200, 200};
+                        btQuantizedBvhNode node{};
+                        for (int i = 0; i < 3; ++i) {
+                            node.m_quantizedAabbMin[i] = 150;
+                            node.m_quantizedAabbMax[i] = 160;
+                        }
+                        lo[axis] = queryLo;
+                        hi[axis] = queryHi;
+                        node.m_quantizedAabbMin[axis] = nodeLo;
+                        node.m_quantizedAabbMax[axis] = nodeHi;
+                        node.m_escapeIndexOrTriangleIndex = -7;
+                        const bool bullet = testQuantizedAabbAgainstQuantizedAabb(lo, hi, node.m_quantizedAabbMin,
+                                                                                  node.m_quantizedAabbMax);
+                        ASSERT_EQ(PhysicsDetail::QuantizedBox(lo, hi).Overlaps(node), bullet)
+                            << "axis " << axis << " query " << queryLo << "-" << queryHi << " node " << nodeLo << "-"
+                            << nodeHi;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A mesh room: a 4 × 4 floor at y = 0, a wall at x = 2 up to y = 2, a roof at y = 3.
 class MeshRoomTest : public PhysicsTest {
 protected:
