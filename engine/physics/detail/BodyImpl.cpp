@@ -4,6 +4,7 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/ColliderImpl.h"
+#include "engine/physics/detail/WorldImpl.h"
 
 namespace PhysicsDetail {
 namespace {
@@ -141,6 +142,7 @@ void BodyImpl::ApplyContinuous() {
 }
 
 void BodyImpl::ApplySleep() {
+    if (world) world->SettleWakes(*this);
     if (!owner.canSleep() || owner.isKinematic()) {
         body->forceActivationState(DISABLE_DEACTIVATION);
     } else if (body->getActivationState() == DISABLE_DEACTIVATION) {
@@ -153,7 +155,10 @@ void BodyImpl::Wake() {
     if (body->getActivationState() != DISABLE_DEACTIVATION) body->activate(true);
 }
 
-bool BodyImpl::Sleeping() const { return body->getActivationState() == ISLAND_SLEEPING; }
+bool BodyImpl::Sleeping() {
+    if (world) world->SettleWakes(*this);
+    return body->getActivationState() == ISLAND_SLEEPING;
+}
 
 ColliderImpl* BodyImpl::ColliderAt(int childIndex) const {
     if (!compound) return tag.collider;

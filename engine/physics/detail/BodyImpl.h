@@ -36,7 +36,7 @@ public:
     // Sleeping allowed or not, from the component's setting (kinematic bodies stay awake).
     void ApplySleep();
     void Wake();
-    bool Sleeping() const;
+    bool Sleeping();
     // The collider of a compound child, or the single collider.
     ColliderImpl* ColliderAt(int childIndex) const;
     btTransform pose() const { return body->getWorldTransform(); }
@@ -67,6 +67,9 @@ public:
     btScalar sweepThreshold = 0;
     btVector3 stepStartOrigin{0, 0, 0};
     std::uint64_t seenRevision = 0;
+    // How many of the world's pending wake boxes this body was settled against, in which round.
+    std::uint32_t wakeRound = 0;
+    std::size_t wakeChecked = 0;
 };
 
 }  // namespace PhysicsDetail

@@ -41,6 +41,7 @@ public:
     ObjectTag tag;
     btTransform localPose = btTransform::getIdentity();  // relative to the body
     std::uint32_t key = 0;                   // registration order in the world
+    std::size_t slot = 0;                    // its place in the world's list
     std::uint64_t seenRevision = 0;          // transform revision the world last placed it at
     Vec3 seenScale{1.0f};
     bool inWorld = false;                    // its own object is in the Bullet world

@@ -24,6 +24,39 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
     getSolverInfo().m_numIterations = kSolverIterations;
 }
 
+// A body's place in the list of moving bodies, in a user slot Bullet itself never reads.
+void DynamicsWorld::NotePlace(btRigidBody* body) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    body->setUserIndex3(last >= 0 && m_nonStaticRigidBodies[last] == body ? last : -1);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    body->setUserIndex3(-1);
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NotePlace(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    body->setUserIndex3(-1);
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NotePlace(body);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    const int at = body->getUserIndex3();
+    if (at < 0 || at >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[at] != body) {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        return;
+    }
+    // Bullet's own removal: the last body takes the leaver's place.
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    m_nonStaticRigidBodies.swap(at, last);
+    m_nonStaticRigidBodies.pop_back();
+    if (at < last) m_nonStaticRigidBodies[at]->setUserIndex3(at);
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

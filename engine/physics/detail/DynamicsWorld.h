@@ -6,7 +6,8 @@
 // body every step: two powers of one to the step's length, and a predicted pose only to find
 // nothing to sweep. Those are left out while no body asks for them, and a sphere's predicted pose
 // (read only for its broadphase box) skips the turn; the arithmetic of the step is the same
-// either way. The solver makes fewer passes than Bullet's default.
+// either way. The solver makes fewer passes than Bullet's default. A body leaves the list of
+// moving bodies by its stored place rather than by Bullet's search of the list, with the same swap.
 #include <btBulletDynamicsCommon.h>
 
 namespace PhysicsDetail {
@@ -18,9 +19,17 @@ public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* config);
 
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+
+private:
+    // Notes the place Bullet gave a body it just listed among the moving ones.
+    void NotePlace(btRigidBody* body);
 };
 
 }  // namespace PhysicsDetail

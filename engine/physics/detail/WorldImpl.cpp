@@ -23,6 +23,8 @@ namespace {
 // reaches (about 60 pairs and manifolds, 40 moving bodies, 150 contact points).
 constexpr int kPairs = 512;
 constexpr int kIslandBodies = 128;
+// Pending wake boxes settled at once when this many wait (the list never grows past it).
+constexpr std::size_t kWakeBoxes = 512;
 
 // A collider whose object is on its way out (inactive, being destroyed) or that is disabled.
 bool Live(const ColliderImpl& c) {
@@ -83,6 +85,7 @@ WorldImpl::WorldImpl()
     colliders_.reserve(256);
     leavingScratch_.reserve(64);
     bodies_.reserve(64);
+    wakeBoxes_.reserve(kWakeBoxes);
     PresizeStepArrays(world_, kIslandBodies);
     // As new, so the level's races come out as they would without the stand-ins.
     broadphase_.resetPool(&dispatcher_);
@@ -90,6 +93,7 @@ WorldImpl::WorldImpl()
 
 WorldImpl::~WorldImpl() {
     contacts_.Clear();
+    CompactColliders();
     for (ColliderImpl* c : colliders_) {
         RemoveOwnObject(*c);
         c->body = nullptr;
@@ -115,6 +119,7 @@ void WorldImpl::AddCollider(ColliderImpl& c) {
     if (c.world) return;
     c.world = this;
     c.key = nextKey_++;
+    c.slot = colliders_.size();
     colliders_.push_back(&c);
     ShapeBuild old;
     c.Rebuild(c.owner.transform().lossyScale(), old);
@@ -127,8 +132,16 @@ void WorldImpl::RemoveCollider(ColliderImpl& c) {
 
 void WorldImpl::Unregister(ColliderImpl& c) {
     Detach(c, true);
-    Erase(colliders_, &c);
+    colliders_[c.slot] = nullptr;
+    ++colliderHoles_;
     c.world = nullptr;
+}
+
+void WorldImpl::CompactColliders() {
+    if (colliderHoles_ == 0) return;
+    std::erase(colliders_, nullptr);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot = i;
+    colliderHoles_ = 0;
 }
 
 void WorldImpl::RebuildCollider(ColliderImpl& c, bool endContacts) {
@@ -155,7 +168,7 @@ void WorldImpl::Refresh(ColliderImpl& c) {
         broadphase_.Refilter(b.body->getBroadphaseHandle(), &dispatcher_);
         b.Wake();
     } else if (c.inWorld) {
-        WakeSleepersAround(*c.object);
+        WakeSleepersLater(*c.object);
         UpdateTag(c);
         broadphase_.Refilter(c.object->getBroadphaseHandle(), &dispatcher_);
     } else {
@@ -229,12 +242,12 @@ void WorldImpl::AddOwnObject(ColliderImpl& c) {
     if (c.body) o.forceActivationState(DISABLE_DEACTIVATION);
     else o.forceActivationState(ISLAND_SLEEPING);
     c.inWorld = true;
-    if (!c.body) WakeSleepersAround(o);
+    if (!c.body) WakeSleepersLater(o);
 }
 
 void WorldImpl::RemoveOwnObject(ColliderImpl& c) {
     if (!c.inWorld) return;
-    if (!c.body) WakeSleepersAround(*c.object);
+    if (!c.body) WakeSleepersLater(*c.object);
     world_.removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
@@ -287,6 +300,7 @@ void WorldImpl::AddBody(BodyImpl& b) {
 
     // Colliders at or below that now belong to this body rather than to one above or to none.
     const Transform& root = b.owner.transform();
+    CompactColliders();
     std::vector<ColliderImpl*> joining;
     for (ColliderImpl* c : colliders_)
         if (c->owner.transform().IsChildOf(root) && WantedBody(*c) == &b && c->body != &b) joining.push_back(c);
@@ -355,12 +369,15 @@ void WorldImpl::AddToBullet(BodyImpl& b) {
 
 void WorldImpl::RemoveFromBullet(BodyImpl& b) {
     if (!b.inWorld) return;
+    // A body whose object is going is never read again: its pending wakes do not matter.
+    if (!b.owner.sceneObject().IsBeingDestroyed()) SettleWakes(b);
     world_.removeRigidBody(b.body.get());
     b.inWorld = false;
 }
 
 void WorldImpl::MoveBody(BodyImpl& b, Vec3 position, Quat rotation, bool sweep) {
     const btTransform pose = ToBt(position, glm::normalize(rotation));
+    SettleWakes(b);
     if (sweep && b.owner.isKinematic() && b.inWorld) {
         b.moveTarget = pose;
         b.hasMove = true;
@@ -380,11 +397,47 @@ void WorldImpl::WakeSleepersAround(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     for (BodyImpl* b : bodies_) {
-        if (!b->inWorld || !b->Sleeping()) continue;
+        if (!b->inWorld || b->body->getActivationState() != ISLAND_SLEEPING) continue;
         btVector3 bodyLo, bodyHi;
         b->body->getAabb(bodyLo, bodyHi);
         if (TestAabbAgainstAabb2(lo, hi, bodyLo, bodyHi)) b->Wake();
     }
+}
+
+void WorldImpl::WakeSleepersLater(const btCollisionObject& o) {
+    // Settled before anything reads or changes a body's sleep, moves a sleeping body or steps:
+    // the same bodies wake as if each were looked at now, and bodies that go first never are.
+    if (wakeBoxes_.size() == kWakeBoxes) SettleWakes();
+    WakeBox& box = wakeBoxes_.emplace_back();
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), box.lo, box.hi);
+}
+
+void WorldImpl::SettleWakes(BodyImpl& b) {
+    if (wakeBoxes_.empty()) return;
+    if (b.wakeRound != wakeRound_) {
+        b.wakeRound = wakeRound_;
+        b.wakeChecked = 0;
+    }
+    if (b.wakeChecked == wakeBoxes_.size()) return;
+    // An awake body, or one out of the world (woken when it comes back), stays as it is.
+    if (b.inWorld && b.body->getActivationState() == ISLAND_SLEEPING) {
+        btVector3 lo, hi;
+        b.body->getAabb(lo, hi);
+        for (std::size_t i = b.wakeChecked; i < wakeBoxes_.size(); ++i) {
+            if (TestAabbAgainstAabb2(wakeBoxes_[i].lo, wakeBoxes_[i].hi, lo, hi)) {
+                b.Wake();
+                break;
+            }
+        }
+    }
+    b.wakeChecked = wakeBoxes_.size();
+}
+
+void WorldImpl::SettleWakes() {
+    if (wakeBoxes_.empty()) return;
+    for (BodyImpl* b : bodies_) SettleWakes(*b);
+    wakeBoxes_.clear();
+    ++wakeRound_;
 }
 
 void WorldImpl::WriteTransform(BodyImpl& b) {
@@ -405,6 +458,7 @@ void WorldImpl::FollowBody(BodyImpl& b) {
 // ---- world settings
 
 void WorldImpl::SetGravity(const btVector3& g) {
+    SettleWakes();
     world_.setGravity(g);
     for (BodyImpl* b : bodies_) {
         b->ApplyGravity(g);
@@ -431,6 +485,7 @@ void WorldImpl::SetLayerCollision(int a, int b, bool collide) {
 }
 
 void WorldImpl::RefreshAllPairs() {
+    CompactColliders();
     for (BodyImpl* b : bodies_) {
         if (b->inWorld) RemoveFromBullet(*b);
         UpdateTag(*b);
@@ -444,13 +499,17 @@ void WorldImpl::RefreshAllPairs() {
 }
 
 void WorldImpl::DebugDraw() {
-    if (drawer_.HasSink()) world_.debugDrawWorld();
+    if (!drawer_.HasSink()) return;
+    SettleWakes();  // the drawing shows which bodies sleep
+    world_.debugDrawWorld();
 }
 
 // ---- the step
 
 void WorldImpl::Step(float dt, long long step) {
     ContactCallbacks::Claim();
+    SettleWakes();
+    CompactColliders();
     KeepSleepersInMovingSet();
     ReadMovedBodies();
     ReadMovedColliders();

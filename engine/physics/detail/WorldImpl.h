@@ -67,7 +67,16 @@ public:
     void SetDebugDrawSink(PhysicsWorld::DebugDrawSink sink) { drawer_.SetSink(std::move(sink)); }
     void DebugDraw();
 
+    // Wakes from static colliders that appeared or went since the last step, for this body (before
+    // its sleep is read or changed, or its box moves) or for every body (before a step).
+    void SettleWakes(BodyImpl& b);
+    void SettleWakes();
+
 private:
+    struct WakeBox {
+        btVector3 lo, hi;
+    };
+
     BodyImpl* FindOwner(const ColliderImpl& c) const;
     // The body the collider joins or follows: its owner, unless it is a solid mesh.
     BodyImpl* WantedBody(ColliderImpl& c) const;
@@ -88,6 +97,11 @@ private:
     void MarkPlaced(ColliderImpl& c);
     void WriteTransform(BodyImpl& b);
     void WakeSleepersAround(const btCollisionObject& o);
+    // The same, settled later (SettleWakes): a level torn down or built adds and removes hundreds
+    // of static colliders, and each would scan every body.
+    void WakeSleepersLater(const btCollisionObject& o);
+    // Drops the slots of unregistered colliders, keeping the order.
+    void CompactColliders();
     std::uint64_t PlacedRevision(const ColliderImpl& c) const;
     btTransform LocalPose(const ColliderImpl& c, const BodyImpl& b) const;
     void RefreshAllPairs();
@@ -117,7 +131,10 @@ private:
     ContactTracker contacts_;
 
     std::array<std::uint32_t, PhysicsWorld::LayerCount> layerRows_{};
-    std::vector<ColliderImpl*> colliders_;  // registration order
+    std::vector<ColliderImpl*> colliders_;  // registration order; null where one left (CompactColliders)
+    std::size_t colliderHoles_ = 0;
+    std::vector<WakeBox> wakeBoxes_;  // boxes of static colliders that came or went, not yet settled
+    std::uint32_t wakeRound_ = 1;     // counts settlings of every body
     std::vector<BodyImpl*> bodies_;
     std::vector<ColliderImpl*> leavingScratch_;  // the colliders of the body being removed
     std::vector<ColliderImpl*> scratch_;
