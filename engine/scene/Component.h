@@ -66,7 +66,10 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    // Left as it is, this notes that the component ignores contacts that last, and the physics
+    // stops delivering them to it (they come every step for every touching pair).
+    virtual void OnCollisionStay(const Collision& /*collision*/) { idlePhases_ |= kIdleCollisionStay; }
+    bool WantsCollisionStay() const { return !(idlePhases_ & kIdleCollisionStay); }
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
     virtual void OnMouseDown() {}
     // The object's layer changed (colliders move to the new physics group).
@@ -84,7 +87,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;  // destruction carried out; lookups skip it
-    static constexpr std::uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    static constexpr std::uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4, kIdleCollisionStay = 8;
     std::uint8_t idlePhases_ = 0;
     std::size_t phaseIndex_[3] = {};  // place in each of the engine's phase lists
 };

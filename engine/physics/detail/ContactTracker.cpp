@@ -33,13 +33,21 @@ ColliderImpl* Resolve(const ObjectTag* tag, int index) {
 
 Vec3 StepStartVelocity(const ColliderImpl* c) { return c->body ? ToVec3(c->body->stepStartVelocity) : Vec3(0.0f); }
 
-// Calls `call` on every enabled component of the object while it lives and `valid()` holds.
+// Calls `call` on every enabled component of the object while it lives and `valid()` holds;
+// for a lasting contact, only on those that take it.
 template <class Valid, class Call>
-void CallComponents(SceneObject* object, ObjectId id, const Valid& valid, const Call& call) {
+void CallComponents(SceneObject* object, ObjectId id, bool stay, const Valid& valid, const Call& call) {
     for (std::size_t i = 0; ObjectId::IsAlive(id) && valid() && i < object->components().size(); ++i) {
         Component* c = object->components()[i].get();
+        if (stay && !c->WantsCollisionStay()) continue;
         if (c->isActiveAndEnabled()) call(*c);
     }
+}
+
+bool AnyWantsStay(const SceneObject* object) {
+    for (const auto& c : object->components())
+        if (c->WantsCollisionStay()) return true;
+    return false;
 }
 
 }  // namespace
@@ -180,6 +188,12 @@ void ContactTracker::Send(const Event& e, bool fromA) {
     ColliderImpl* other = fromA ? p.b : p.a;
     Collider& me = self->owner;
     Collider& them = other->owner;
+    // The collider's own object, then the object of the body it belongs to.
+    SceneObject* own = &me.sceneObject();
+    SceneObject* bodyObject = self->body ? &self->body->owner.sceneObject() : nullptr;
+    const bool stay = e.kind == Kind::CollisionStay;
+    // Most components ignore lasting contacts: skip building what none of them reads.
+    if (stay && !AnyWantsStay(own) && !(bodyObject && bodyObject != own && AnyWantsStay(bodyObject))) return;
 
     Collision collision;
     const bool isCollision = e.kind == Kind::CollisionEnter || e.kind == Kind::CollisionStay || e.kind == Kind::CollisionExit;
@@ -209,14 +223,11 @@ void ContactTracker::Send(const Event& e, bool fromA) {
             case Kind::CollisionExit: c.OnCollisionExit(collision); break;
         }
     };
-    // The collider's own object, then the object of the body it belongs to.
     // Ids are taken before any call: a callback may destroy either object at once.
-    SceneObject* own = &me.sceneObject();
-    SceneObject* bodyObject = self->body ? &self->body->owner.sceneObject() : nullptr;
     const ObjectId ownId = own->Id();
     const ObjectId bodyObjectId = bodyObject ? bodyObject->Id() : ObjectId{};
-    CallComponents(own, ownId, valid, call);
-    if (bodyObject && bodyObject != own) CallComponents(bodyObject, bodyObjectId, valid, call);
+    CallComponents(own, ownId, stay, valid, call);
+    if (bodyObject && bodyObject != own) CallComponents(bodyObject, bodyObjectId, stay, valid, call);
 }
 
 void ContactTracker::Forget(const ColliderImpl& c) {
