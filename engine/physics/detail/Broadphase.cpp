@@ -22,7 +22,22 @@ struct Neighbours final : btDbvt::ICollide {
 
 }  // namespace
 
-Broadphase::Broadphase(int pairs) {
+bool PairCache::Holds(const btBroadphaseProxy* proxy) {
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        if (pairs[i].m_pProxy0 == proxy || pairs[i].m_pProxy1 == proxy) return true;
+    return false;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (Holds(proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (Holds(proxy)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+
+Broadphase::Broadphase(int pairs) : btDbvtBroadphase(&pairCache) {
     // The cache grows its array and hash table together only as pairs are added: add and remove
     // that many pairs of stand-in entries (no client object, so every filter lets them pair).
     const int side = [pairs] {

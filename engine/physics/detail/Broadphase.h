@@ -10,7 +10,23 @@
 
 namespace PhysicsDetail {
 
-class Broadphase final : public btDbvtBroadphase {
+// Bullet's pair cache, where an entry that leaves without pairs (most static colliders of a level
+// torn down) skips the two walks Bullet makes over every pair to clean and drop its pairs.
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    bool Holds(const btBroadphaseProxy* proxy);
+};
+
+// Built before the broadphase that points at it.
+struct PairCacheHolder {
+    PairCache pairCache;
+};
+
+class Broadphase final : private PairCacheHolder, public btDbvtBroadphase {
 public:
     // Room for this many pairs in the pair cache before it has to grow.
     explicit Broadphase(int pairs);
