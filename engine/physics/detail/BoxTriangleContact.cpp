@@ -220,10 +220,8 @@ int SpreadPoints(const Vec3* points, const float* separations, int count, Vec3 n
 
 bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleContact& out) {
     out.count = 0;
-    const Vec3 edges[3] = {tri[1] - tri[0], tri[2] - tri[1], tri[0] - tri[2]};
-    const Vec3 face = glm::cross(edges[0], tri[2] - tri[0]);
-
-    // The box's own axes first: the cheapest test, and the one most triangles near a box fail.
+    // The box's own axes first: the cheapest test, and the one most triangles near a box fail
+    // (nine in ten on a tube's floor), so nothing else is worked out before it.
     float faceSeparation[3], faceSign[3];
     for (int i = 0; i < 3; ++i) {
         const float lo = std::min({tri[0][i], tri[1][i], tri[2][i]});
@@ -231,6 +229,8 @@ bool BoxTriangleTouch(Vec3 half, const Vec3 (&tri)[3], float reach, BoxTriangleC
         std::tie(faceSeparation[i], faceSign[i]) = Separation(lo, hi, half[i]);
         if (faceSeparation[i] > reach) return false;
     }
+    const Vec3 edges[3] = {tri[1] - tri[0], tri[2] - tri[1], tri[0] - tri[2]};
+    const Vec3 face = glm::cross(edges[0], tri[2] - tri[0]);
     Axis best;
     const float face2 = glm::dot(face, face);
     const float longest2 = std::max({glm::dot(edges[0], edges[0]), glm::dot(edges[1], edges[1]),
