@@ -204,3 +204,43 @@ TEST_F(PhysicsTest, GravityPointsDownAndCanBeTurnedOff) {
 }
 
 }  // namespace
+
+// A sleeping box wakes when a static collider it rests on or overlaps goes or comes, and only
+// then; read at once, before any step, and by the step that follows.
+TEST_F(PhysicsTest, ASleepingBodyWakesForStaticCollidersComingOrGoingAroundIt) {
+    enum class Change { DestroyFloor, DisableFloor, DestroyFarWall, AddOverlappingWall, AddFarWall };
+    const struct {
+        Change change;
+        bool wakes;
+    } cases[] = {
+        {Change::DestroyFloor, true},        {Change::DisableFloor, true},   {Change::DestroyFarWall, false},
+        {Change::AddOverlappingWall, true},  {Change::AddFarWall, false},
+    };
+    for (const auto& c : cases) {
+        const int index = static_cast<int>(c.change);
+        SceneObject& floor = Box(Vec3(0, -0.5f, 0), Vec3(10, 1, 10), Vec3(0.0f), 0, "floor");
+        SceneObject& farWall = Box(Vec3(40, 1, 0), Vec3(1, 2, 1), Vec3(0.0f), 0, "far");
+        SceneObject& crate = Box(Vec3(0, 0.5f, 0), Vec3(1.0f));
+        RigidBody& body = crate.AddComponent<RigidBody>();
+        for (int i = 0; i < 400 && !body.isSleeping(); ++i) Step();
+        ASSERT_TRUE(body.isSleeping()) << index;
+        const float restingY = body.position().y;
+
+        switch (c.change) {
+            case Change::DestroyFloor: engine.DestroyNow(floor); break;
+            case Change::DisableFloor: floor.GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case Change::DestroyFarWall: engine.DestroyNow(farWall); break;
+            case Change::AddOverlappingWall: Box(Vec3(0.8f, 0.5f, 0), Vec3(1.0f), Vec3(0.0f), 0, "near"); break;
+            case Change::AddFarWall: Box(Vec3(-40, 1, 0), Vec3(1.0f), Vec3(0.0f), 0, "far2"); break;
+        }
+        EXPECT_EQ(body.isSleeping(), !c.wakes) << index;
+        Step(5);
+        EXPECT_EQ(body.isSleeping(), !c.wakes) << index;
+        if (c.change == Change::DestroyFloor || c.change == Change::DisableFloor) {
+            EXPECT_LT(body.position().y, restingY - 0.01f) << index;  // falls through where the floor was
+        }
+        for (SceneObject* o : std::vector<SceneObject*>(engine.objects().begin(), engine.objects().end()))
+            if (o && ObjectId::IsAlive(o->Id())) engine.DestroyNow(*o);
+        engine.FlushDestroyed();
+    }
+}
