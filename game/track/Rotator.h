@@ -10,4 +10,11 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    // The turn of one frame, worked out again only when the rate or the frame time changes:
+    // both hold for most of a race, and the turn costs three sines and cosines.
+    bool hasStep_ = false;
+    Vec3 stepDegrees_{0.0f};
+    Quat step_{1.0f, 0.0f, 0.0f, 0.0f};
 };
