@@ -63,7 +63,11 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Emit(int count) {
     EnsurePool();
-    for (int i = 0; i < count && count_ < capacity(); ++i) SpawnOne();
+    if (count <= 0 || count_ >= capacity()) return;
+    // Every particle of one call leaves from the same pose: looked up once.
+    const Vec3 from = transform().position();
+    const Quat facing = transform().rotation();
+    for (int i = 0; i < count && count_ < capacity(); ++i) SpawnOne(from, facing);
 }
 
 float ParticleSystem::NextUnit() {
@@ -82,7 +86,7 @@ float ParticleSystem::CosSpread() {
     return cosSpread_;
 }
 
-void ParticleSystem::SpawnOne() {
+void ParticleSystem::SpawnOne(Vec3 from, Quat facing) {
     // A direction inside the cone about the object's +y, uniform over the cone's cap.
     const float cosMax = CosSpread();
     const float cosTheta = 1.0f - NextUnit() * (1.0f - cosMax);
@@ -91,8 +95,8 @@ void ParticleSystem::SpawnOne() {
     const Vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
 
     Particle& p = pool_[static_cast<std::size_t>(count_++)];
-    p.position = transform().position();
-    p.velocity = transform().TransformDirection(local) * settings.speed;
+    p.position = from;
+    p.velocity = facing * local * settings.speed;
     p.color = settings.colors.empty()
                   ? settings.color
                   : settings.colors[std::min(settings.colors.size() - 1,
@@ -104,18 +108,27 @@ void ParticleSystem::SpawnOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
-    // Age, move and drop the dead by swapping the last live particle into their place.
-    const Vec3 pull(0.0f, -kGravity * settings.gravity, 0.0f);
+    // Most of a rider's effects sit still most of the race.
+    if (count_ == 0 && !emitting_) {
+        playing_ = false;
+        return;
+    }
+    // Age, move and drop the dead by swapping the last live particle into their place. The
+    // settings are read once: the particles' stores could otherwise alias them.
+    const Vec3 fall = Vec3(0.0f, -kGravity * settings.gravity, 0.0f) * dt;
+    const float size = settings.size;
+    const float endSizeFactor = settings.endSizeFactor;
+    Particle* const pool = pool_.data();
     for (int i = 0; i < count_;) {
-        Particle& p = pool_[static_cast<std::size_t>(i)];
+        Particle& p = pool[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
-            p = pool_[static_cast<std::size_t>(--count_)];
+            p = pool[--count_];
             continue;
         }
-        p.velocity += pull * dt;
+        p.velocity += fall;
         p.position += p.velocity * dt;
-        p.size = settings.size * Math::LerpUnclamped(1.0f, settings.endSizeFactor, p.age / p.lifetime);
+        p.size = size * Math::LerpUnclamped(1.0f, endSizeFactor, p.age / p.lifetime);
         ++i;
     }
 

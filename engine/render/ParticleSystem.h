@@ -75,7 +75,7 @@ protected:
 
 private:
     void EnsurePool();
-    void SpawnOne();
+    void SpawnOne(Vec3 from, Quat facing);
     float NextUnit();  // uniform in [0, 1)
     // The cosine of the cone's half angle, worked out again only when the spread changes.
     float CosSpread();
