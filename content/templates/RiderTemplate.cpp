@@ -113,6 +113,8 @@ struct KeptRate {
 
 struct PoseState {
     Ref<SceneObject> torso, armLeft, armRight, umbrellaMount;
+    // The animator's parameters and state, by place rather than by name every frame.
+    int speedT = -1, grounded = -1, umbrellaUp = -1, celebrate = -1;
     float crouch = 0.0f;
     float arms = 1.0f;  // 1 = raised
     KeptRate crouchRate, armsRate;
@@ -120,25 +122,29 @@ struct PoseState {
 };
 
 void Pose(PoseState& s, const Animator& animator, float dt) {
-    if (!s.torso || !s.armLeft || !s.armRight || !s.umbrellaMount) return;
-    const bool celebrating = animator.IsInState("Celebrate");
-    const float speedT = Math::Clamp01(animator.GetFloat("SpeedT"));
+    SceneObject* const torsoObject = s.torso.Get();
+    SceneObject* const armLeft = s.armLeft.Get();
+    SceneObject* const armRight = s.armRight.Get();
+    SceneObject* const mount = s.umbrellaMount.Get();
+    if (!torsoObject || !armLeft || !armRight || !mount) return;
+    const bool celebrating = animator.IsInState(s.celebrate);
+    const float speedT = Math::Clamp01(animator.FloatAt(s.speedT));
     float crouchGoal = 0.3f + 0.7f * speedT;
-    if (!animator.GetBool("Grounded")) crouchGoal = 1.0f;
+    if (!animator.BoolAt(s.grounded)) crouchGoal = 1.0f;
     if (celebrating) crouchGoal = 0.0f;
     s.crouch = Approach(s.crouch, crouchGoal, s.crouchRate.For(8.0f, dt));
-    s.arms = Approach(s.arms, animator.GetBool("UmbrellaUp") || celebrating ? 1.0f : 0.0f, s.armsRate.For(12.0f, dt));
+    s.arms = Approach(s.arms, animator.BoolAt(s.umbrellaUp) || celebrating ? 1.0f : 0.0f, s.armsRate.For(12.0f, dt));
 
     // Leaning into the ride: lower and tipped toward +x, down the track.
-    Transform& torso = s.torso->transform();
+    Transform& torso = torsoObject->transform();
     torso.SetLocalPosition(Vec3(0.0f, 0.42f - 0.12f * s.crouch, 0.0f));
     torso.SetLocalRotation(s.lean.About(-25.0f * s.crouch, AboutZ));
 
     float lift = 160.0f * s.arms;
     if (celebrating) lift += 20.0f * std::sin(animator.stateTime() * 12.0f);
-    s.armLeft->transform().SetLocalRotation(s.leftArm.About(lift, AboutX));
-    s.armRight->transform().SetLocalRotation(s.rightArm.About(-lift, AboutX));
-    s.umbrellaMount->transform().SetLocalPosition(Vec3(0.0f, 0.75f + 0.35f * s.arms - 0.12f * s.crouch, 0.0f));
+    armLeft->transform().SetLocalRotation(s.leftArm.About(lift, AboutX));
+    armRight->transform().SetLocalRotation(s.rightArm.About(-lift, AboutX));
+    mount->transform().SetLocalPosition(Vec3(0.0f, 0.75f + 0.35f * s.arms - 0.12f * s.crouch, 0.0f));
 }
 
 // The model's meshes are the same for every rider: built once and shared by all, so building a
@@ -221,6 +227,10 @@ void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std
     pose.armLeft = armLeft;
     pose.armRight = armRight;
     pose.umbrellaMount = mount;
+    pose.speedT = animator.ParameterSlot("SpeedT", false);
+    pose.grounded = animator.ParameterSlot("Grounded", true);
+    pose.umbrellaUp = animator.ParameterSlot("UmbrellaUp", true);
+    pose.celebrate = animator.StateSlot("Celebrate");
     animator.AddPoseController([pose](const Animator& a, float dt) mutable { Pose(pose, a, dt); });
 }
 

@@ -28,6 +28,7 @@ void Animator::AddState(std::string name) {
     states_.push_back(std::move(name));
     if (states_.size() == 1) {
         currentState_ = states_.front();
+        currentSlot_ = 0;
         stateTime_ = 0.0f;
     }
 }
@@ -51,6 +52,22 @@ const Animator::Parameter* Animator::Find(std::string_view name, bool isBool) co
         if (p.isBool == isBool && p.name == name) return &p;
     return nullptr;
 }
+
+int Animator::ParameterSlot(std::string_view name, bool isBool) const {
+    const Parameter* p = Find(name, isBool);
+    return p != nullptr ? static_cast<int>(p - parameters_.data()) : -1;
+}
+
+int Animator::StateSlot(std::string_view state) const {
+    const auto it = std::find(states_.begin(), states_.end(), state);
+    return it != states_.end() ? static_cast<int>(it - states_.begin()) : -1;
+}
+
+float Animator::FloatAt(int slot) const {
+    return slot >= 0 && static_cast<std::size_t>(slot) < parameters_.size() ? parameters_[static_cast<std::size_t>(slot)].value : 0.0f;
+}
+
+bool Animator::BoolAt(int slot) const { return FloatAt(slot) != 0.0f; }
 
 void Animator::Refuse(std::string_view what, std::string_view name) {
     std::string key = std::string(what) + ':' + std::string(name);
@@ -81,11 +98,13 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view state) {
-    if (!HasState(state)) {
+    const int slot = StateSlot(state);
+    if (slot < 0) {
         Refuse("state", state);
         return;
     }
     currentState_.assign(state);
+    currentSlot_ = slot;
     stateTime_ = 0.0f;
 }
 

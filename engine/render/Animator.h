@@ -32,6 +32,15 @@ public:
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;  // false for an undeclared name
 
+    // A declared parameter's or state's place, for a pose controller that reads it every frame
+    // without looking its name up each time; -1 for an undeclared name. Places never move:
+    // declarations only add.
+    int ParameterSlot(std::string_view name, bool isBool) const;
+    int StateSlot(std::string_view state) const;
+    float FloatAt(int slot) const;  // 0 for -1
+    bool BoolAt(int slot) const;    // false for -1
+    bool IsInState(int stateSlot) const { return stateSlot >= 0 && stateSlot == currentSlot_; }
+
     // Enters the state from its beginning (again, if it is the current one).
     void Play(std::string_view state);
     // Empty until a state is added.
@@ -62,5 +71,6 @@ private:
     std::vector<std::string> refused_;
     std::vector<PoseController> controllers_;
     std::string currentState_;
+    int currentSlot_ = -1;  // currentState_'s place in states_
     float stateTime_ = 0.0f;
 };
