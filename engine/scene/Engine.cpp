@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Clock.h"
@@ -127,7 +128,14 @@ void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
     std::vector<Component*>& list = phaseLists_[phase];
     const std::vector<std::uint8_t>& started = phaseStarted_[phase];
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        if (!started[i]) continue;  // nothing to call yet, and nothing has marked it idle
+        if (!started[i]) {
+            // Nothing to call yet, and nothing has marked it idle. The unstarted come in long
+            // runs (a screen's worth at a time): on to the next started one in one search.
+            const std::uint8_t* flags = started.data();
+            const void* next = std::memchr(flags + i, 1, n - i);
+            if (next == nullptr) break;
+            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - flags);
+        }
         Component* c = list[i];
         if (!c) continue;
         if (c->idlePhases_ & idleBit) {
