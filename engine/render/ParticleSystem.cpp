@@ -117,20 +117,22 @@ void ParticleSystem::Simulate(float dt) {
     // settings are read once: the particles' stores could otherwise alias them.
     const Vec3 fall = Vec3(0.0f, -kGravity * settings.gravity, 0.0f) * dt;
     const float size = settings.size;
-    const float endSizeFactor = settings.endSizeFactor;
+    const float sizeSpan = settings.endSizeFactor - 1.0f;  // LerpUnclamped(1, end, t) = 1 + span·t
     Particle* const pool = pool_.data();
-    for (int i = 0; i < count_;) {
+    int count = count_;
+    for (int i = 0; i < count;) {
         Particle& p = pool[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
-            p = pool[--count_];
+            p = pool[--count];
             continue;
         }
         p.velocity += fall;
         p.position += p.velocity * dt;
-        p.size = size * Math::LerpUnclamped(1.0f, endSizeFactor, p.age / p.lifetime);
+        p.size = size * (1.0f + sizeSpan * (p.age / p.lifetime));
         ++i;
     }
+    count_ = count;
 
     if (emitting_) {
         float emitTime = dt;
