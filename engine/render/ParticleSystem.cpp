@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 
 namespace {
@@ -37,6 +38,7 @@ void ParticleSystem::Play(bool withChildren) {
             if (child != this) child->Play(false);
     }
     EnsurePool();
+    Rest(false);
     playing_ = true;
     emitting_ = true;
     cycleTime_ = 0.0f;
@@ -64,6 +66,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     EnsurePool();
     if (count <= 0 || count_ >= capacity()) return;
+    Rest(false);
     // Every particle of one call leaves from the same pose: looked up once.
     const Vec3 from = transform().position();
     const Quat facing = transform().rotation();
@@ -108,9 +111,11 @@ void ParticleSystem::SpawnOne(Vec3 from, Quat facing) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
-    // Most of a rider's effects sit still most of the race.
+    // Most of a rider's effects sit still most of the race: such an effect rests until it is
+    // played or emits again.
     if (count_ == 0 && !emitting_) {
         playing_ = false;
+        Rest(true);
         return;
     }
     // Age, move and drop the dead by swapping the last live particle into their place. The
@@ -149,6 +154,12 @@ void ParticleSystem::Simulate(float dt) {
         Emit(due);
     }
     if (!emitting_ && count_ == 0) playing_ = false;
+}
+
+void ParticleSystem::Rest(bool resting) {
+    // Waking is asked for on every emission: only a resting effect goes to the engine.
+    if (!resting && !resting_) return;
+    resting_ = sceneObject().engine().RestLateUpdate(*this, resting);
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }

@@ -77,6 +77,8 @@ private:
     void EnsurePool();
     void SpawnOne(Vec3 from, Quat facing);
     float NextUnit();  // uniform in [0, 1)
+    // Out of the engine's LateUpdate pass while there is nothing to step, back in before there is.
+    void Rest(bool resting);
     // The cosine of the cone's half angle, worked out again only when the spread changes.
     float CosSpread();
     // The effects under this object (itself included), active or not, gathered into a list kept
@@ -88,6 +90,7 @@ private:
     int count_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
+    bool resting_ = false;
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;
     std::uint32_t rng_ = 1;

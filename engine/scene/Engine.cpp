@@ -128,11 +128,12 @@ void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
     std::vector<Component*>& list = phaseLists_[phase];
     const std::vector<std::uint8_t>& started = phaseStarted_[phase];
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        if (!started[i]) {
-            // Nothing to call yet, and nothing has marked it idle. The unstarted come in long
-            // runs (a screen's worth at a time): on to the next started one in one search.
+        if (started[i] != kStarted) {
+            // Nothing to call yet (or resting), and nothing has marked it idle. The unstarted
+            // come in long runs (a screen's worth at a time): on to the next started one in one
+            // search.
             const std::uint8_t* flags = started.data();
-            const void* next = std::memchr(flags + i, 1, n - i);
+            const void* next = std::memchr(flags + i, kStarted, n - i);
             if (next == nullptr) break;
             i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - flags);
         }
@@ -145,6 +146,15 @@ void Engine::RunPhase(int phase, std::uint8_t idleBit, const Call& call) {
             call(*c);
         }
     }
+}
+
+bool Engine::RestLateUpdate(Component& c, bool resting) {
+    const std::size_t at = c.phaseIndex_[kLateList];
+    if (at >= phaseLists_[kLateList].size() || phaseLists_[kLateList][at] != &c) return false;
+    std::uint8_t& flag = phaseStarted_[kLateList][at];
+    if (resting && flag == kStarted) flag = kResting;
+    else if (!resting && flag == kResting) flag = kStarted;
+    return flag == kResting;
 }
 
 void Engine::RunStarts() {
@@ -162,7 +172,7 @@ void Engine::RunStarts() {
         c->started_ = true;
         for (int phase = 0; phase < 3; ++phase) {
             const std::size_t at = c->phaseIndex_[phase];
-            if (at < phaseLists_[phase].size() && phaseLists_[phase][at] == c) phaseStarted_[phase][at] = 1;
+            if (at < phaseLists_[phase].size() && phaseLists_[phase][at] == c) phaseStarted_[phase][at] = kStarted;
         }
         c->Start();
     }
@@ -187,7 +197,7 @@ void Engine::RegisterComponent(Component& c) {
     for (int phase = 0; phase < 3; ++phase) {
         c.phaseIndex_[phase] = phaseLists_[phase].size();
         phaseLists_[phase].push_back(&c);
-        phaseStarted_[phase].push_back(c.started_ ? 1 : 0);
+        phaseStarted_[phase].push_back(c.started_ ? kStarted : kUnstarted);
     }
     if (InConstruction()) {
         pendingAwake_.push_back({&c, c.Id()});

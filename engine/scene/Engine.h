@@ -90,6 +90,11 @@ public:
     // waiting for their Start (on inactive objects) are looked at again.
     void NoteActivation() { ++activations_; }
 
+    // A started component with nothing to do in LateUpdate for a while (an effect with nothing
+    // out) rests: the phase passes it by, keeping its place, until it stops resting. Answers
+    // whether it rests now (one not started yet, or not in the pass, does not).
+    bool RestLateUpdate(Component& component, bool resting);
+
     // Delayed calls in game time, dropped if the owner is destroyed first.
     void ScheduleInvoke(const Component& owner, std::function<void()> call, float delay);
     void CancelInvokes(const Component& owner);
@@ -143,6 +148,8 @@ private:
     std::vector<Component*> phaseLists_[3];
     // Beside each list, whether its component has started: most of a scene's components sit
     // unstarted on inactive screens, and a phase passes them without reading the component.
+    // A phase calls only the kStarted ones.
+    static constexpr std::uint8_t kUnstarted = 0, kStarted = 1, kResting = 2;
     std::vector<std::uint8_t> phaseStarted_[3];
     std::vector<std::pair<Component*, ObjectId>> pendingAwake_;
     std::vector<std::pair<Component*, ObjectId>> pendingStart_;

@@ -113,6 +113,37 @@ TEST_F(ParticleSystemTest, PlayAndStopReachTheEffectsBelow) {
     EXPECT_FALSE(inner.isPlaying());
 }
 
+TEST_F(ParticleSystemTest, AnEffectLeftIdleStepsAgainOncePlayedOrEmitting) {
+    // An effect with nothing out sits out the frame's pass; what brings particles out must
+    // bring it back, every time.
+    const struct {
+        const char* how;
+        void (*wake)(ParticleSystem&);
+    } cases[] = {
+        {"played", [](ParticleSystem& p) { p.Play(); }},
+        {"emitting", [](ParticleSystem& p) { p.Emit(5); }},
+    };
+    for (const auto& c : cases) {
+        ParticleSettings s;
+        s.burstCount = 5;
+        s.emissionRate = 0.0f;
+        s.looping = false;
+        s.duration = 0.1f;
+        s.lifetime = 0.2f;
+        ParticleSystem& p = Make(s);
+        for (int round = 0; round < 2; ++round) {
+            Frames(10);  // idle
+            c.wake(p);
+            EXPECT_EQ(p.particleCount(), 5) << c.how << ", round " << round;
+            Frames(1);
+            EXPECT_GT(p.particles()[0].age, 0.0f) << c.how << ", round " << round << ": it steps";
+            Seconds(0.3f);
+            EXPECT_EQ(p.particleCount(), 0) << c.how << ", round " << round << ": its particles lived out";
+            EXPECT_FALSE(p.isPlaying()) << c.how << ", round " << round;
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, TheSimulationFreezesWithGameTime) {
     ParticleSettings s;
     s.emissionRate = 60.0f;

@@ -92,6 +92,35 @@ TEST_F(FrameOrder, PhasesSkipComponentsWithNothingToDoInThem) {
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(FrameOrder, ARestingComponentSitsOutLateUpdateAndComesBackInItsPlace) {
+    auto& gone = SceneObject::Create("gone").AddComponent<Recorder>();
+    gone.tag = "gone";
+    std::vector<Recorder*> r;
+    for (const char* tag : {"a", "b", "c"}) {
+        r.push_back(&SceneObject::Create(tag).AddComponent<Recorder>());
+        r.back()->tag = tag;
+    }
+    EXPECT_FALSE(engine.RestLateUpdate(*r[1], true)) << "not started yet: nothing to rest from";
+    engine.StepFrame(0.01f);
+    EXPECT_TRUE(engine.RestLateUpdate(*r[1], true));
+    Destroy(gone.sceneObject());  // the lists are tidied while b rests
+    log.clear();
+    engine.StepFrame(0.01f);
+    engine.StepFrame(0.01f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.Update"), 2) << "only LateUpdate rests";
+    const auto late = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& line : log)
+            if (line.ends_with(".LateUpdate") && !line.starts_with("gone")) calls.push_back(line);
+        log.clear();
+        return calls;
+    };
+    EXPECT_EQ(late(), (std::vector<std::string>{"a.LateUpdate", "c.LateUpdate", "a.LateUpdate", "c.LateUpdate"}));
+    EXPECT_FALSE(engine.RestLateUpdate(*r[1], false));
+    engine.StepFrame(0.01f);
+    EXPECT_EQ(late(), (std::vector<std::string>{"a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+}
+
 TEST_F(FrameOrder, InstantiateAwakesAfterTheWholeTreeIsBuilt) {
     Template t{"tree", [](SceneObject& root) {
                    auto& a = root.AddComponent<Recorder>();
