@@ -63,12 +63,6 @@ int Animator::StateSlot(std::string_view state) const {
     return it != states_.end() ? static_cast<int>(it - states_.begin()) : -1;
 }
 
-float Animator::FloatAt(int slot) const {
-    return slot >= 0 && static_cast<std::size_t>(slot) < parameters_.size() ? parameters_[static_cast<std::size_t>(slot)].value : 0.0f;
-}
-
-bool Animator::BoolAt(int slot) const { return FloatAt(slot) != 0.0f; }
-
 void Animator::Refuse(std::string_view what, std::string_view name) {
     std::string key = std::string(what) + ':' + std::string(name);
     if (std::find(refused_.begin(), refused_.end(), key) != refused_.end()) return;

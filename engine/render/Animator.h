@@ -7,6 +7,7 @@
 // Parameters and states are declared by whoever builds the object (the animator controller).
 // Writing or playing an undeclared name is refused with one error line per name, so a typo shows
 // up without flooding the log every frame.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,10 @@ public:
     // declarations only add.
     int ParameterSlot(std::string_view name, bool isBool) const;
     int StateSlot(std::string_view state) const;
-    float FloatAt(int slot) const;  // 0 for -1
-    bool BoolAt(int slot) const;    // false for -1
+    float FloatAt(int slot) const {  // 0 for -1
+        return slot >= 0 && static_cast<std::size_t>(slot) < parameters_.size() ? parameters_[static_cast<std::size_t>(slot)].value : 0.0f;
+    }
+    bool BoolAt(int slot) const { return FloatAt(slot) != 0.0f; }  // false for -1
     bool IsInState(int stateSlot) const { return stateSlot >= 0 && stateSlot == currentSlot_; }
 
     // Enters the state from its beginning (again, if it is the current one).

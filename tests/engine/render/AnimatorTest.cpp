@@ -75,6 +75,34 @@ TEST_F(AnimatorTest, StatesStartAtTheFirstAndPlayRestartsTheClock) {
     EXPECT_NEAR(a.stateTime(), 0.25f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, SlotsReadWhatTheNamesRead) {
+    Animator& a = Make();
+    const int speed = a.ParameterSlot("SpeedT", false);
+    const int umbrella = a.ParameterSlot("UmbrellaUp", true);
+    const int celebrate = a.StateSlot("Celebrate");
+    EXPECT_EQ(a.ParameterSlot("SpeedT", true), -1) << "a float is not a bool";
+    EXPECT_EQ(a.ParameterSlot("Sped", false), -1);
+    EXPECT_EQ(a.StateSlot("Dance"), -1);
+    EXPECT_FLOAT_EQ(a.FloatAt(-1), 0.0f);
+    EXPECT_FALSE(a.BoolAt(-1));
+    EXPECT_FALSE(a.IsInState(-1));
+
+    a.AddFloat("Lean");  // a later declaration moves no earlier place
+    a.SetFloat("SpeedT", 0.7f);
+    a.SetBool("UmbrellaUp", false);
+    EXPECT_EQ(a.ParameterSlot("SpeedT", false), speed);
+    EXPECT_FLOAT_EQ(a.FloatAt(speed), 0.7f);
+    EXPECT_FALSE(a.BoolAt(umbrella));
+    EXPECT_FALSE(a.IsInState(celebrate));
+    a.Play("Celebrate");
+    EXPECT_TRUE(a.IsInState(celebrate));
+    a.Play("Dance");  // refused: the state stays
+    EXPECT_TRUE(a.IsInState(celebrate));
+    a.Play("Ride");
+    EXPECT_FALSE(a.IsInState(celebrate));
+    EXPECT_TRUE(a.IsInState(a.StateSlot("Ride")));
+}
+
 // A component that writes a parameter in its Update, as the rider does.
 class Writer : public Component {
 public:
