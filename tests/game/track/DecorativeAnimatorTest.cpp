@@ -62,6 +62,27 @@ TEST_F(DecorativeAnimatorTest, RotatorTurnsAboutItsOwnAxesAtItsRate) {
     }
 }
 
+TEST_F(DecorativeAnimatorTest, RotatorFollowsARateChangedWhileItSpins) {
+    // As the umbrella does while its rider holds and lets go.
+    SceneObject& o = SceneObject::Create("Spinner");
+    Rotator& spinner = o.AddComponent<Rotator>();
+    const struct {
+        Vec3 rotation;
+        float seconds;
+        float expectedY;  // local yaw after that stretch
+    } stretches[] = {
+        {Vec3(0, 300, 0), 0.3f, 90.0f},
+        {Vec3(0, 0, 0), 0.3f, 90.0f},
+        {Vec3(0, -300, 0), 0.15f, 45.0f},
+        {Vec3(0, 150, 0), 0.3f, 90.0f},
+    };
+    for (const auto& s : stretches) {
+        spinner.rotation = s.rotation;
+        Frames(static_cast<int>(std::lround(s.seconds / kFrame)));
+        ExpectSameRotation(o.transform().localRotation(), Math::EulerToQuat(Vec3(0, s.expectedY, 0)), "after a stretch");
+    }
+}
+
 TEST_F(DecorativeAnimatorTest, TextureScrollersFollowGameTimeOnTheirOwnMaterial) {
     auto shared = std::make_shared<Material>();
     const Vec2 direction(0.5f, -0.25f);
