@@ -59,10 +59,13 @@ SceneObject& Child(const char* name, SceneObject& parent, Vec3 localPosition = V
     return o;
 }
 
-MeshRenderer& AddRenderer(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+// A bot never fills the chase camera's view: near the lens or in front of the player it is left
+// out of the picture. Set as each part is made, not by a search of the built rider.
+MeshRenderer& AddRenderer(SceneObject& o, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, bool clearsView) {
     MeshRenderer& r = o.AddComponent<MeshRenderer>();
     r.mesh = std::move(mesh);
     r.SetSharedMaterial(std::move(material));
+    r.clearsView = clearsView;
     return r;
 }
 
@@ -180,33 +183,34 @@ const RiderMeshes& Meshes() {
     return meshes;
 }
 
-void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std::shared_ptr<Material>& skin) {
+void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std::shared_ptr<Material>& skin,
+                bool clearsView) {
     SceneObject& model = Child("Model", root, Vec3(0.0f, -0.27f, 0.0f));
     SceneObject& pelvis = Child("Pelvis", model, Vec3(0.0f, 0.3f, 0.0f));
     avatar.pelvis = &pelvis.transform();
 
     // Hips and legs, standing on the board.
     SceneObject& body = Child("Body", pelvis);
-    MeshRenderer& skinRenderer = AddRenderer(body, Meshes().legs, skin);
+    MeshRenderer& skinRenderer = AddRenderer(body, Meshes().legs, skin, clearsView);
     avatar.skinRenderer = skinRenderer;
     // The renderer's own instance is the skin material; every skin part shares it.
     skinRenderer.material();
     const std::shared_ptr<Material> own = skinRenderer.sharedMaterial();
 
     SceneObject& torso = Child("Torso", pelvis, Vec3(0.0f, 0.42f, 0.0f));
-    AddRenderer(torso, Meshes().torso, own);
+    AddRenderer(torso, Meshes().torso, own, clearsView);
 
     const std::shared_ptr<Mesh>& armMesh = Meshes().arm;
     SceneObject& armLeft = Child("ArmL", torso, Vec3(0.0f, -0.04f, -0.19f));
     SceneObject& armRight = Child("ArmR", torso, Vec3(0.0f, -0.04f, 0.19f));
-    AddRenderer(armLeft, armMesh, own);
-    AddRenderer(armRight, armMesh, own);
+    AddRenderer(armLeft, armMesh, own, clearsView);
+    AddRenderer(armRight, armMesh, own, clearsView);
 
     // The umbrella, held above the head; the blow effect sits beside it so it does not spin.
     SceneObject& mount = Child("UmbrellaMount", root, Vec3(0.0f, 1.1f, 0.0f));
     SceneObject& umbrellaObject = Child("Umbrella", mount);
     Umbrella& umbrella = umbrellaObject.AddComponent<Umbrella>();
-    umbrella.rend = AddRenderer(umbrellaObject, Meshes().umbrella, std::make_shared<Material>());
+    umbrella.rend = AddRenderer(umbrellaObject, Meshes().umbrella, std::make_shared<Material>(), clearsView);
     umbrella.rotator = umbrellaObject.AddComponent<Rotator>();
     ParticleSettings blow;
     blow.emissionRate = 30.0f;
@@ -234,10 +238,10 @@ void BuildModel(SceneObject& root, Avatar& avatar, Animator& animator, const std
     animator.AddPoseController([pose](const Animator& a, float dt) mutable { Pose(pose, a, dt); });
 }
 
-void BuildBoard(SceneObject& root, Avatar& avatar) {
+void BuildBoard(SceneObject& root, Avatar& avatar, bool clearsView) {
     SceneObject& boardObject = Child("Board", root, Vec3(0.0f, -0.27f, 0.0f));
     Board& board = boardObject.AddComponent<Board>();
-    board.rend = AddRenderer(boardObject, Meshes().board, std::make_shared<Material>());
+    board.rend = AddRenderer(boardObject, Meshes().board, std::make_shared<Material>(), clearsView);
     ParticleSettings sparks;
     sparks.emissionRate = 60.0f;
     sparks.lifetime = 0.3f;
@@ -437,16 +441,12 @@ Avatar& Build(SceneObject& root, bool isPlayer) {
     // One material for the whole skin; the rider tints it with its colour.
     auto skin = std::make_shared<Material>();
     skin->name = "RiderSkin";
-    BuildModel(root, avatar, animator, skin);
-    BuildBoard(root, avatar);
+    BuildModel(root, avatar, animator, skin, !isPlayer);
+    BuildBoard(root, avatar, !isPlayer);
     BuildLabels(root, avatar, isPlayer);
     BuildEffects(root, avatar);
     BuildPhysics(root, avatar);
     BuildRespawn(root, avatar);
-    // A bot never fills the chase camera's view: near the lens or in front of the player it is
-    // left out of the picture.
-    if (!isPlayer)
-        for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->clearsView = true;
     return avatar;
 }
 
