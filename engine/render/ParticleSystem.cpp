@@ -21,8 +21,10 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::EnsurePool() {
     const int capacity = std::max(0, settings.maxParticles);
-    if (static_cast<int>(pool_.size()) == capacity) return;
-    pool_.resize(static_cast<std::size_t>(capacity));
+    if (capacity_ == capacity) return;
+    capacity_ = capacity;
+    pool_.reserve(static_cast<std::size_t>(capacity));
+    if (pool_.size() > static_cast<std::size_t>(capacity)) pool_.resize(static_cast<std::size_t>(capacity));
     count_ = std::min(count_, capacity);
 }
 
@@ -97,6 +99,7 @@ void ParticleSystem::SpawnOne(Vec3 from, Quat facing) {
     const float phi = NextUnit() * 2.0f * Math::Pi;
     const Vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
 
+    if (static_cast<std::size_t>(count_) == pool_.size()) pool_.emplace_back();  // within the reserved room
     Particle& p = pool_[static_cast<std::size_t>(count_++)];
     p.position = from;
     p.velocity = facing * local * settings.speed;

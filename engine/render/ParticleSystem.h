@@ -64,7 +64,7 @@ public:
     int particleCount() const { return count_; }
     // The live particles, [0, particleCount()).
     const Particle* particles() const { return pool_.data(); }
-    int capacity() const { return static_cast<int>(pool_.size()); }
+    int capacity() const { return capacity_; }
 
     // Advances the simulation by `dt` seconds (the engine does this every frame).
     void Simulate(float dt);
@@ -85,8 +85,11 @@ private:
     // between calls: a rider's umbrella starts and stops its effect all race long.
     const std::vector<ParticleSystem*>& Family();
 
+    // Room for `capacity_` particles is reserved up front; slots are made as emission first reaches
+    // them, so an effect that never plays costs no particle set-up.
     std::vector<Particle> pool_;
     std::vector<ParticleSystem*> family_;
+    int capacity_ = 0;
     int count_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
