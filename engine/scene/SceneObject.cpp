@@ -4,6 +4,10 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Engine.h"
 
+namespace {
+constexpr std::size_t kComponentsAtOnce = 4;
+}
+
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
@@ -16,6 +20,9 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    // Most objects carry two to four components: room for four at once spares the list's regrowth
+    // (an allocation and a free each) while a level is built.
+    if (components_.empty()) components_.reserve(kComponentsAtOnce);
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
 }
