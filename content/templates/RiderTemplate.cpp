@@ -69,10 +69,17 @@ MeshRenderer& AddRenderer(SceneObject& o, std::shared_ptr<Mesh> mesh, std::share
     return r;
 }
 
+// Every rider's effects start with the same plain material; a rider swaps in its skin, never
+// changes this one, so one serves them all.
+const std::shared_ptr<Material>& EffectMaterial() {
+    static const std::shared_ptr<Material> material = std::make_shared<Material>(ShaderKind::Unlit);
+    return material;
+}
+
 ParticleSystem& AddEffect(SceneObject& o, const ParticleSettings& settings) {
     ParticleSystem& p = o.AddComponent<ParticleSystem>();
     p.settings = settings;
-    p.material = std::make_shared<Material>(ShaderKind::Unlit);
+    p.material = EffectMaterial();
     return p;
 }
 
