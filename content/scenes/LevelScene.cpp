@@ -1,5 +1,6 @@
 #include "content/scenes/LevelScene.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -475,6 +476,14 @@ void WatchFog(SceneObject& rider, Fog& fog) {
     if (RiderRespawn* respawn = rider.GetComponent<RiderRespawn>()) respawn->fog = &fog;
 }
 
+// The bots the level races: the level the game is at decides, so the scene builds no spare
+// riders to switch off (twenty riders cost a frame of building and another of tearing down).
+// Opened on its own the level has no game to ask and keeps the whole pool.
+int BotsToBuild() {
+    if (GameManager::Instance == nullptr) return kBotPool;
+    return std::min(kBotPool, LevelManager::BotCountFor(GameManager::Instance->LevelProgress));
+}
+
 void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     // The player rides the lane the coin rows lie on, so the coins are its to take: from lane 1 it
     // met none outside the funnels, and they powered up the bot beside it.
@@ -487,7 +496,8 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
     BuildHorizonHaze(player);
 
     const int frontLanes[] = {1, 2, 3};
-    for (int i = 0; i < kBotPool; ++i) {
+    const int botCount = BotsToBuild();
+    for (int i = 0; i < botCount; ++i) {
         const int row = i < 3 ? 0 : 1 + (i - 3) / 4;
         const int lane = i < 3 ? frontLanes[i] : (i - 3) % 4;
         SceneObject& rider = Instantiate(RiderTemplate::Bot(), GridPosition(row, lane));
@@ -500,8 +510,8 @@ void BuildRace(LevelManager& level, FinishLineTrigger& finish, Fog& fog) {
         level.bots.push_back(&bot);
     }
     // A pillow ready for each bot, so the finish builds nothing while the race runs.
-    finish.pillows.reserve(kBotPool + 1);
-    for (int i = 0; i < kBotPool; ++i) {
+    finish.pillows.reserve(static_cast<std::size_t>(botCount) + 1);
+    for (int i = 0; i < botCount; ++i) {
         SceneObject& spare = Instantiate(finish.clonePillow);
         spare.SetActive(false);
         finish.sparePillows.push_back(spare.GetComponent<Pillow>());

@@ -29,7 +29,7 @@ public:
     int LevelNumber = 1;  // replaced by the game manager's progress at start-up; 0 is the tutorial
     Ref<GameCamera> cam;
     Ref<Avatar> playerAvatar;
-    std::vector<Ref<Bot>> bots;  // the scene's pool, then exactly the racing bots
+    std::vector<Ref<Bot>> bots;  // the bots the scene built, then exactly the racing bots
     Ref<LevelLoader> levelLoader;
     std::vector<Avatar*> avatars;  // every rider of the race, in ranking order
     Ref<FinishLineTrigger> finishLine;
