@@ -95,7 +95,7 @@ BENCHMARK(BM_IdleFrame1000);
 // One projection of a rider's paint point onto a track piece's rail: sixteen points about 4.5
 // units apart, bending and descending, the point half a unit beside the rail and a frame's ride
 // further each time (a new point every call, as a rider's are).
-void BM_SplineProject(benchmark::State& state) {
+SplineCurve BenchRail() {
     std::vector<SplinePoint> points;
     for (int i = 0; i < 16; ++i) {
         const float x = 4.5f * static_cast<float>(i);
@@ -103,6 +103,11 @@ void BM_SplineProject(benchmark::State& state) {
     }
     SplineCurve rail;
     rail.SetPoints(points);
+    return rail;
+}
+
+void BM_SplineProject(benchmark::State& state) {
+    const SplineCurve rail = BenchRail();
     float percent = 0.0f;
     const auto before = AllocationCounter::Count();
     for (auto _ : state) {
@@ -118,13 +123,7 @@ BENCHMARK(BM_SplineProject);
 // As a rider's paint stroke asks: a point on the floor of a radius-4 tube, searched from the
 // previous frame's answer.
 void BM_SplineProjectFromPrevious(benchmark::State& state) {
-    std::vector<SplinePoint> points;
-    for (int i = 0; i < 16; ++i) {
-        const float x = 4.5f * static_cast<float>(i);
-        points.push_back({Vec3(x, -0.3f * x, 3.0f * std::sin(0.08f * x))});
-    }
-    SplineCurve rail;
-    rail.SetPoints(points);
+    const SplineCurve rail = BenchRail();
     float percent = 0.0f;
     float previous = 0.0f;
     const auto before = AllocationCounter::Count();
