@@ -106,14 +106,19 @@ SplineCurve BenchRail() {
     return rail;
 }
 
+// The rail's sample a frame's ride (0.4 units) past `percent`, wrapping at the end.
+SplineSample NextRide(const SplineCurve& rail, float& percent) {
+    percent += 0.4f / rail.Length();
+    if (percent > 1.0f) percent -= 1.0f;
+    return rail.Evaluate(percent);
+}
+
 void BM_SplineProject(benchmark::State& state) {
     const SplineCurve rail = BenchRail();
     float percent = 0.0f;
     const auto before = AllocationCounter::Count();
     for (auto _ : state) {
-        percent += 0.4f / rail.Length();
-        if (percent > 1.0f) percent -= 1.0f;
-        const SplineSample s = rail.Evaluate(percent);
+        const SplineSample s = NextRide(rail, percent);
         benchmark::DoNotOptimize(rail.Project(s.position + 0.5f * s.right));
     }
     ReportAllocations(state, before);
@@ -128,9 +133,7 @@ void BM_SplineProjectFromPrevious(benchmark::State& state) {
     float previous = 0.0f;
     const auto before = AllocationCounter::Count();
     for (auto _ : state) {
-        percent += 0.4f / rail.Length();
-        if (percent > 1.0f) percent -= 1.0f;
-        const SplineSample s = rail.Evaluate(percent);
+        const SplineSample s = NextRide(rail, percent);
         previous = rail.Project(s.position - 3.5f * s.up + 1.5f * s.right, previous);
         benchmark::DoNotOptimize(previous);
     }
